@@ -1,0 +1,31 @@
+# Every library comes from Debian's packages; see the README for the install line.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+find_package(SQLite3 REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(CURL REQUIRED)
+find_package(Threads REQUIRED)
+
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+foreach(lib Recast Detour DetourCrowd DetourTileCache)
+  find_library(${lib}_LIBRARY ${lib} REQUIRED)
+endforeach()
+add_library(recast INTERFACE)
+target_include_directories(recast SYSTEM INTERFACE ${RECAST_INCLUDE_DIR})
+target_link_libraries(recast INTERFACE ${DetourTileCache_LIBRARY} ${DetourCrowd_LIBRARY}
+  ${Detour_LIBRARY} ${Recast_LIBRARY})
+
+find_package(SDL2 CONFIG QUIET)
+find_package(OpenGL QUIET)
+pkg_check_modules(IMGUI QUIET IMPORTED_TARGET imgui)
+pkg_check_modules(STB QUIET IMPORTED_TARGET stb)
+find_package(CLI11 CONFIG QUIET)
+
+if(CS_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(CS_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

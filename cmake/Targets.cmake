@@ -1,0 +1,31 @@
+# Helpers shared by every folder's CMakeLists.
+
+set(CS_WARNINGS -Wall -Wextra -Wpedantic)
+if(CS_WERROR)
+  list(APPEND CS_WARNINGS -Werror)
+endif()
+
+if(CS_SANITIZE)
+  add_compile_options(-fsanitize=${CS_SANITIZE} -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=${CS_SANITIZE})
+  if(CS_SANITIZE MATCHES "undefined")
+    add_compile_options(-fno-sanitize-recover=undefined)
+  endif()
+endif()
+
+# cs_library(NAME <target> DIR <folder> [DEPS ...])
+# A static library made of every .cpp under DIR (recursively).
+function(cs_library)
+  cmake_parse_arguments(ARG "" "NAME;DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  if(srcs)
+    add_library(${ARG_NAME} STATIC ${srcs})
+    target_compile_options(${ARG_NAME} PRIVATE ${CS_WARNINGS})
+    target_include_directories(${ARG_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${ARG_NAME} PUBLIC ${ARG_DEPS})
+  else()
+    add_library(${ARG_NAME} INTERFACE)
+    target_include_directories(${ARG_NAME} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${ARG_NAME} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()

@@ -1,0 +1,73 @@
+#pragma once
+// Object is the base of everything that lives in a scene. Ref<T> is the handle to keep one past
+// the current call: it reads empty once the object has been destroyed.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace cs {
+
+class Object {
+ public:
+  Object();
+  virtual ~Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  int GetInstanceID() const { return id_; }
+  virtual const std::string& name() const;
+  virtual void set_name(std::string n);
+
+  // The token Ref<T> watches. It dies with the object.
+  struct Lifeline {
+    Object* object;
+  };
+  const std::shared_ptr<Lifeline>& lifeline() const { return lifeline_; }
+
+ private:
+  std::shared_ptr<Lifeline> lifeline_;
+  int id_;
+};
+
+template <typename T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+  Ref(T* p) { reset(p); }  // NOLINT(google-explicit-constructor)
+  template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& o) {  // NOLINT(google-explicit-constructor)
+    reset(o.get());
+  }
+
+  void reset(T* p = nullptr) {
+    ptr_ = p;
+    if (p) {
+      life_ = static_cast<const Object*>(p)->lifeline();
+    } else {
+      life_.reset();
+    }
+  }
+  T* get() const { return (ptr_ && !life_.expired()) ? ptr_ : nullptr; }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  operator T*() const { return get(); }  // NOLINT(google-explicit-constructor)
+  bool operator==(const Ref& o) const { return get() == o.get(); }
+  bool operator==(const T* p) const { return get() == p; }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+
+ private:
+  T* ptr_ = nullptr;
+  std::weak_ptr<Object::Lifeline> life_;
+};
+
+// True when p names a live object (a raw pointer must still be valid memory to ask).
+template <typename T>
+bool IsAlive(const Ref<T>& r) {
+  return static_cast<bool>(r);
+}
+
+}  // namespace cs

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# ./test.sh   builds the dev preset (AddressSanitizer + UndefinedBehaviorSanitizer) and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+cs_setup
+
+cmake --preset dev
+cmake --build --preset dev -j "$(cs_jobs)"
+cd build/dev
+ctest --output-on-failure -j "$(cs_jobs)" "$@"
