@@ -1,0 +1,48 @@
+#pragma once
+// Draws a simple shape on its object: a box, sphere, capsule, cylinder or plane of `color`.
+// The unit shapes follow the usual engine sizes (box 1 x 1 x 1, sphere 1 across, capsule and
+// cylinder 1 across and 2 tall along Y, plane 10 x 10 in XZ facing up), are offset by `center`,
+// stretched by `size` and then placed by the object's transform (position, rotation, scale).
+//
+// isVisible() says whether the shape is inside the view of any active camera; it is updated once
+// a frame after LateUpdate, and each change raises OnBecameVisible / OnBecameInvisible on the
+// behaviours of this object. A renderer that is disabled, deactivated or has `visible` off is
+// neither drawn nor visible.
+
+#include "platform/core/component.h"
+#include "platform/math/color.h"
+#include "platform/math/vector3.h"
+
+namespace cs {
+
+class VisibilitySystem;
+
+enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane };
+
+class ShapeRenderer : public Behaviour {
+ public:
+  PrimitiveType primitive = PrimitiveType::Box;
+  Color color = Color::white();
+  Vector3 center;
+  Vector3 size = Vector3::one();
+  // Off hides the shape without disabling the component.
+  bool visible = true;
+
+  ~ShapeRenderer() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  bool isVisible() const { return is_visible_; }
+  // The shape's extent before `size` and the transform: half the unit shape's box.
+  static Vector3 UnitHalfExtents(PrimitiveType p);
+  // A sphere that holds the whole shape, in world space.
+  void WorldBoundingSphere(Vector3& centerOut, float& radiusOut) const;
+
+ private:
+  friend class VisibilitySystem;
+  VisibilitySystem* system_ = nullptr;
+  int index_ = -1;
+  bool is_visible_ = false;
+};
+
+}  // namespace cs

@@ -1,0 +1,47 @@
+#pragma once
+// Keeps the lists of active cameras, lights and shape renderers, and once a frame (after
+// LateUpdate) decides which renderers the cameras can see, raising OnBecameVisible /
+// OnBecameInvisible on the behaviours of the objects whose visibility changed.
+// The windowed front end draws from the same lists.
+
+#include <vector>
+
+#include "platform/core/engine.h"
+
+namespace cs {
+
+class Camera;
+class Light;
+class ShapeRenderer;
+
+class VisibilitySystem final : public EngineSystem {
+ public:
+  ~VisibilitySystem() override;
+  int order() const override { return 100; }
+  void OnLateUpdate() override;
+
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  const std::vector<Light*>& lights() const { return lights_; }
+  const std::vector<ShapeRenderer*>& renderers() const { return renderers_; }
+
+  // The width/height of the screen the cameras draw to; the front end keeps it current.
+  float screenAspect = 16.0f / 9.0f;
+
+  void Add(Camera* c);
+  void Remove(Camera* c);
+  void Add(Light* l);
+  void Remove(Light* l);
+  void Add(ShapeRenderer* r);
+  void Remove(ShapeRenderer* r);
+
+ private:
+  static void Notify(ShapeRenderer* r, bool nowVisible);
+
+  std::vector<Camera*> cameras_;
+  std::vector<Light*> lights_;
+  std::vector<ShapeRenderer*> renderers_;
+  std::vector<Camera*> scratch_;
+  unsigned long long serial_ = 0;
+};
+
+}  // namespace cs
