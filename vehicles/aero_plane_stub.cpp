@@ -1,0 +1,13 @@
+// Placeholder until the flight model exists: the camera rig is shown and control is granted.
+#include "vehicles/aero_plane.h"
+
+#include "platform/core/game_object.h"
+
+namespace cs {
+
+void AeroPlane::ActiveControl(Transform* camera) {
+  if (camera) camera->gameObject()->SetActive(true);
+  activeControl = true;
+}
+
+}  // namespace cs
