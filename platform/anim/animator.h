@@ -178,6 +178,10 @@ class Animator : public Behaviour {
   bool machine_entered_ = false;
   bool pending_enter_ = false;
   bool in_pass_ = false;
+  bool registered_ = false;
+  bool was_disabled_ = false;
+  int pending_play_ = -1;
+  float pending_play_time_ = 0.0f;
   Vector3 delta_position_;
   Quaternion delta_rotation_;
   Vector3 root_position_;

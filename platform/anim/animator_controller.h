@@ -19,6 +19,7 @@
 // taken transition tests are consumed.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -55,7 +56,7 @@ struct AnimatorCondition {
   AnimatorConditionMode mode = AnimatorConditionMode::If;
   std::string parameter;
   float threshold = 0.0f;
-  int parameterIndex = -1;  // resolved by the controller
+  mutable int parameterIndex = -1;  // resolved on first use: -1 not yet, -2 no such parameter
 };
 
 // Makes one behaviour instance for one animator (each animator gets its own).
@@ -110,14 +111,14 @@ class AnimatorController {
   AnimatorState* GetState(std::string_view name);
   int FindState(std::string_view name) const;
   int FindState(int nameHash) const;
-  const std::vector<AnimatorState>& states() const { return states_; }
+  const std::deque<AnimatorState>& states() const { return states_; }
   void SetDefaultState(std::string_view name);
   int defaultState() const { return default_state_; }
 
   // Transitions. An unknown state name is created with the default length.
   AnimatorTransition& AddTransition(std::string_view from, std::string_view to);
   AnimatorTransition& AddAnyStateTransition(std::string_view to);
-  const std::vector<AnimatorTransition>& transitions() const { return transitions_; }
+  const std::deque<AnimatorTransition>& transitions() const { return transitions_; }
 
   // State hooks: T derives from StateMachineBehaviour; `setup` configures each new instance.
   template <typename T>
@@ -145,16 +146,17 @@ class AnimatorController {
   // Whether the animators of this controller raise OnAnimatorIK (the IK pass of layer 0).
   bool ikPass = true;
 
-  // Resolves the parameter indices of every condition (done by the animator on use; cheap
-  // when nothing changed).
+  // Resolves the parameter indices of every condition (the animator calls it each pass; it
+  // only works after parameters or transitions changed).
   void Resolve() const;
 
  private:
   int ParamSlot(std::string_view name);
   std::string name_;
   std::vector<AnimatorControllerParameter> params_;
-  std::vector<AnimatorState> states_;
-  mutable std::vector<AnimatorTransition> transitions_;
+  // Deques: references handed out by AddState / AddTransition stay valid as more are added.
+  std::deque<AnimatorState> states_;
+  mutable std::deque<AnimatorTransition> transitions_;
   std::vector<StateBehaviourFactory> machine_behaviours_;
   int default_state_ = -1;
   mutable bool dirty_ = true;

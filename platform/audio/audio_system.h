@@ -27,6 +27,7 @@ class AudioSystem : public EngineSystem {
     bool oneShot = false;
     float volumeScale = 1.0f;  // one-shots only
     float time = 0.0f;         // position in the clip, seconds
+    uint64_t startFrame = 0;   // not advanced in the frame it started
     // Filled for voices(): pitch and the final volume (source x scale x mixer group x listener;
     // 0 when muted or paused).
     float pitch = 1.0f;
@@ -55,6 +56,7 @@ class AudioSystem : public EngineSystem {
   // Called by AudioSource.
   void StartMain(AudioSource* s);
   void StartOneShot(AudioSource* s, AudioClip* clip, float volumeScale);
+  void StopMain(AudioSource* s);
   void StopAll(AudioSource* s);
 
  private:

@@ -62,7 +62,6 @@ class InputSystem : public EngineSystem {
     std::string name;
     bool raw = false;       // what the writer holds now
     bool latched = false;   // pressed since the last input step, maybe already released
-    bool releasing = false; // a tap held for one frame: release on the next step
     bool held = false;      // state for this frame
     bool down = false;
     bool up = false;
@@ -99,7 +98,7 @@ class InputSystem : public EngineSystem {
 
  private:
   struct Key {
-    bool raw = false, latched = false, releasing = false, held = false, down = false, up = false;
+    bool raw = false, latched = false, held = false, down = false, up = false;
   };
   Source touch_;
   Source standard_;

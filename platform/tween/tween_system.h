@@ -43,7 +43,7 @@ class TweenSystem : public EngineSystem {
   int Kill(const Object* target, bool complete = false);
   int KillAll(bool complete = false);
   bool IsTweening(const Object* target) const;
-  int activeCount() const { return static_cast<int>(active_.size()); }
+  int activeCount() const { return live_; }
   // Pool size (tweens ever made at once), for benchmarks.
   size_t poolSize() const { return pool_.size(); }
 
@@ -56,7 +56,7 @@ class TweenSystem : public EngineSystem {
   std::vector<std::unique_ptr<Tween>> pool_;
   std::vector<Tween*> free_;
   std::vector<Tween*> active_;
-  bool ticking_ = false;
+  int live_ = 0;
 };
 
 }  // namespace cs
