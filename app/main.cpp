@@ -1,24 +1,43 @@
 // city-sandbox: the windowed game, or the same game headless on a virtual clock.
 #include <CLI/CLI.hpp>
-
 #include <cstdio>
 #include <string>
 
 #include "app/app.h"
 
+#ifdef CS_HAVE_RENDER
+#include "render/front_end.h"
+#endif
+
+namespace {
+
+const char* kHeadlessHint =
+    "No display found ($DISPLAY and $WAYLAND_DISPLAY are unset), so the window cannot open.\n"
+    "Run the game headless instead, for example:\n"
+    "  city-sandbox --headless --seconds 30 --summary\n"
+    "  city-sandbox --headless --script tests/scenarios/boot_to_menu.txt --summary\n"
+    "or give it a virtual display:\n"
+    "  xvfb-run -a -s \"-screen 0 1280x720x24\" city-sandbox --screenshot menu.png --frames 240\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   cs::AppOptions opt;
   CLI::App cli{"CitySandbox: an open-world action sandbox"};
-  cli.add_flag("--headless", opt.headless, "Run without a window, on the virtual clock");
+  cli.add_flag("--headless", opt.headless,
+               "Run without a window, on the virtual clock, as fast as possible");
   cli.add_option("--frames", opt.frames, "Stop after this many frames");
-  cli.add_option("--seconds", opt.seconds, "Stop after this many simulated seconds");
+  cli.add_option("--seconds", opt.seconds,
+                 "Stop after this many seconds (simulated when headless)");
   cli.add_option("--seed", opt.seed, "Seed of the random generator");
-  cli.add_option("--data-dir", opt.dataDir, "Folder for preferences, analytics and logs");
+  cli.add_option("--data-dir", opt.dataDir, "Folder for preferences, analytics and the log");
   cli.add_option("--config", opt.configPath, "Configuration file (JSON)");
-  cli.add_option("--set", opt.overrides, "Override a configuration value: key=value")->take_all();
-  cli.add_option("--script", opt.script, "Play a scenario script (headless)");
+  cli.add_option("--set", opt.overrides, "Override a configuration value: key=value (repeatable)")
+      ->take_all();
+  cli.add_option("--script", opt.script, "Play a scenario script");
   cli.add_flag("--summary", opt.summary, "Print a JSON summary at the end");
-  cli.add_option("--screenshot", opt.screenshot, "Write a PNG of the last frame and exit");
+  cli.add_option("--screenshot", opt.screenshot,
+                 "Write a PNG of the last frame and exit (windowed)");
   cli.add_flag("--mute", opt.mute, "No sound");
   cli.add_option("--width", opt.width, "Window width");
   cli.add_option("--height", opt.height, "Window height");
@@ -29,7 +48,14 @@ int main(int argc, char** argv) {
     return cli.exit(e);
   } catch (const CLI::ParseError& e) {
     std::fprintf(stderr, "city-sandbox: %s\n\n%s", e.what(), cli.help().c_str());
-    return 2;
+    return cs::kExitUsage;
   }
-  return cs::RunApp(opt);
+#ifdef CS_HAVE_RENDER
+  if (!opt.headless && !cs::render::DisplayAvailable()) {
+    std::fputs(kHeadlessHint, stderr);
+    // Started with no arguments this is advice, not a failure.
+    return argc <= 1 ? cs::kExitOk : cs::kExitFailed;
+  }
+#endif
+  return cs::RunApp(opt, argv[0]);
 }

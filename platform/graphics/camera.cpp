@@ -12,7 +12,9 @@ Camera::~Camera() {
   if (system_) system_->Remove(this);
 }
 
-void Camera::OnEnable() { Engine::Current().GetSystem<VisibilitySystem>().Add(this); }
+void Camera::OnEnable() {
+  Engine::Current().GetSystem<VisibilitySystem>().Add(this);
+}
 
 void Camera::OnDisable() {
   if (system_) system_->Remove(this);

@@ -9,7 +9,9 @@ Light::~Light() {
   if (system_) system_->Remove(this);
 }
 
-void Light::OnEnable() { Engine::Current().GetSystem<VisibilitySystem>().Add(this); }
+void Light::OnEnable() {
+  Engine::Current().GetSystem<VisibilitySystem>().Add(this);
+}
 
 void Light::OnDisable() {
   if (system_) system_->Remove(this);

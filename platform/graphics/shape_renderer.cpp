@@ -12,7 +12,9 @@ ShapeRenderer::~ShapeRenderer() {
   if (system_) system_->Remove(this);
 }
 
-void ShapeRenderer::OnEnable() { Engine::Current().GetSystem<VisibilitySystem>().Add(this); }
+void ShapeRenderer::OnEnable() {
+  Engine::Current().GetSystem<VisibilitySystem>().Add(this);
+}
 
 void ShapeRenderer::OnDisable() {
   if (system_) system_->Remove(this);

@@ -164,7 +164,8 @@ class DestroyOthersOnSight : public Behaviour {
 TEST_F(VisibilityTest, CallbackDestroyingOthersIsSafe) {
   MakeCamera("Cam", {0, 0, 0});
   std::vector<GameObject*> others;
-  for (int i = 0; i < 5; ++i) others.push_back(MakeShape("O" + std::to_string(i), {0, 0, 10.0f + i})->gameObject());
+  for (int i = 0; i < 5; ++i)
+    others.push_back(MakeShape("O" + std::to_string(i), {0, 0, 10.0f + i})->gameObject());
   auto* killer = Build([&] {
     auto* go = GameObject::Create("Killer", Vector3{0, 0, 5});
     go->AddComponent<ShapeRenderer>();

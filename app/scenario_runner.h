@@ -1,0 +1,148 @@
+#pragma once
+// Plays a scenario: a plain-text script of one command per line that drives the game the way a
+// player would (axes, buttons, keys, clicks on UI objects) and checks what the player or a tester
+// would see (log lines, analytics events, stored preferences, objects, labels, positions, the
+// scene). Blank lines and lines starting with '#' are skipped; an argument with spaces can be
+// written in double quotes; the last text argument of a command may also simply run to the end
+// of the line.
+//
+//   wait frames N | wait seconds S (scaled game time) | wait realtime S
+//   axis NAME VALUE          on-screen axis ("Horizontal", "Vertical1" ...)
+//   key-axis NAME VALUE      keyboard axis ("Horizontal", "Vertical")
+//   press BUTTON             one-frame tap of an on-screen button ("Jump", "Roll", "Shoot")
+//   hold BUTTON / release BUTTON
+//   key KEY                  one-frame tap of a hardware key ("E", "R", "F1", "Alpha1" ...)
+//   hold-key KEY / release-key KEY
+//   click PATH               UI button or toggle of an active object ("Canvas/Menu/PlayBtn")
+//   type PATH TEXT           types into an input field and finishes the edit
+//   load-scene NAME          asks the engine for a scene load (debug shortcut)
+//   app-pause on|off         the application goes to the background or comes back
+//   shift-date S             moves the device's date-time by S seconds (no frames run)
+//   log TEXT                 writes TEXT to the log
+//   expect-log TEXT | expect-no-log TEXT        a log line containing TEXT appeared so far / not
+//   expect-event NAME        an analytics event of that name was sent so far
+//   expect-no-event NAME
+//   expect-pref KEY VALUE    the stored preference reads VALUE ("-" for "no such key")
+//   expect-active PATH | expect-inactive PATH
+//   expect-text PATH TEXT    the Text on the object (or below it) reads exactly TEXT
+//   expect-near PATH X Y Z DIST
+//   expect-scene NAME
+//   wait-until-log TEXT TIMEOUT | wait-until-scene NAME TIMEOUT | wait-until-active PATH TIMEOUT
+//                            waits at most TIMEOUT seconds of real time; a log line that
+//                            appeared before the wait started counts
+// More commands (SDK controls) are added by the application with AddCommand.
+//
+// A failing command stops the run; error() then reads "line N: <the line>: <what was wrong>".
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+
+namespace cs {
+
+struct ScenarioCommand {
+  int line = 0;
+  std::string text;  // the line as written, trimmed
+  std::string verb;
+  std::vector<std::string> args;
+
+  // The arguments from `first` on, joined by single spaces (text that ran to the line's end).
+  std::string Rest(size_t first) const;
+};
+
+// Splits a line into words; "double quoted" words may hold spaces (\" inside is a quote).
+// False for an unterminated quote.
+bool SplitScenarioLine(std::string_view line, std::vector<std::string>& words);
+
+class ScenarioRunner {
+ public:
+  // The runner steps `engine` one frame at a time. By default a frame moves the engine's clock
+  // (which must be a VirtualClock) by `frameSeconds` and ticks; set stepFrame to drive frames some
+  // other way (the windowed game).
+  explicit ScenarioRunner(Engine& engine, double frameSeconds = 1.0 / 60.0);
+  ~ScenarioRunner();
+  ScenarioRunner(const ScenarioRunner&) = delete;
+  ScenarioRunner& operator=(const ScenarioRunner&) = delete;
+
+  std::function<void()> stepFrame;
+
+  // Reads and checks a whole script (unknown commands and wrong argument counts fail here,
+  // before anything runs). False with error() set.
+  bool Load(std::string_view script);
+  bool LoadFile(const std::string& path);
+  // Plays the loaded script. True when every command passed.
+  bool Run();
+  // Load + Run.
+  bool RunText(std::string_view script) { return Load(script) && Run(); }
+  // Runs frames without a script: `frames` frames, or until `seconds` of real time have passed,
+  // whichever is given (>= 0); stops early when the game quits.
+  void RunFor(long long frames, double seconds);
+
+  // One frame, counted in the summary.
+  void Step();
+
+  // What went wrong, or empty; and the script line of the failing command (0 when none).
+  const std::string& error() const { return error_; }
+  int failedLine() const { return failed_line_; }
+
+  // An extra command: `handler` returns false and fills `why` when it fails.
+  using Handler = std::function<bool(const ScenarioCommand&, std::string& why)>;
+  void AddCommand(std::string verb, int minArgs, int maxArgs, Handler handler);
+
+  // Analytics events seen so far; the application feeds them from the analytics sink.
+  void RecordEvent(std::string name) { events_.push_back(std::move(name)); }
+  const std::vector<std::string>& events() const { return events_; }
+  const std::vector<std::string>& scenesVisited() const { return scenes_; }
+  uint64_t frames() const { return frames_; }
+  double wallSeconds() const;
+  bool LogContains(std::string_view fragment) const;
+
+  // {"result": ..., "frames": ..., "simulatedSeconds": ..., "gameSeconds": ..., "wallSeconds": ...,
+  //  "scenesVisited": [...], "eventsSent": [...], "failure": {...}}
+  std::string SummaryJson() const;
+
+  // The object at "Root/Child/..." (or by bare name) in the active or persistent scene, active or
+  // not; an active match is preferred when several objects fit.
+  static GameObject* FindObject(Engine& engine, std::string_view path);
+
+ private:
+  struct Spec {
+    int minArgs;
+    int maxArgs;  // -1 = no limit
+    Handler handler;
+  };
+  bool Execute(const ScenarioCommand& c, std::string& why);
+  bool Fail(const ScenarioCommand& c, const std::string& why);
+  // Steps until `done` holds; false (why filled) when `limitSeconds` of real time pass first or
+  // the game quits.
+  bool WaitUntil(const std::function<bool()>& done, double limitSeconds, std::string& why,
+                 const std::string& waitingFor);
+  void RegisterBuiltins();
+
+  Engine& engine_;
+  double frame_seconds_;
+  std::map<std::string, Spec, std::less<>> commands_;
+  std::vector<ScenarioCommand> script_;
+  std::string error_;
+  int failed_line_ = 0;
+  bool ran_ = false;
+  bool passed_ = false;
+  uint64_t frames_ = 0;
+  std::chrono::steady_clock::time_point wall_start_;
+  std::vector<std::string> events_;
+  std::vector<std::string> scenes_;
+  int scene_listener_ = 0;
+  mutable std::mutex log_mutex_;
+  std::vector<std::string> log_lines_;
+  int log_listener_ = 0;
+};
+
+}  // namespace cs

@@ -1,0 +1,250 @@
+#include "render/scene_renderer.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/light.h"
+#include "platform/graphics/shape_renderer.h"
+#include "platform/graphics/visibility_system.h"
+#include "render/primitive_mesh.h"
+
+namespace cs::render {
+namespace {
+
+// Per instance: the shape's centre, its three scaled local axes in world space, its colour.
+constexpr int kInstanceFloats = 3 + 9 + 4;
+
+const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 iOrigin;
+layout(location = 3) in vec3 iAxisX;
+layout(location = 4) in vec3 iAxisY;
+layout(location = 5) in vec3 iAxisZ;
+layout(location = 6) in vec4 iColor;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+vec3 inv(vec3 a) { float d = dot(a, a); return d > 1e-12 ? a / d : vec3(0.0); }
+void main() {
+  vec3 world = iOrigin + iAxisX * aPos.x + iAxisY * aPos.y + iAxisZ * aPos.z;
+  // The inverse transpose of [X Y Z] for orthogonal axes of any length.
+  vNormal = inv(iAxisX) * aNormal.x + inv(iAxisY) * aNormal.y + inv(iAxisZ) * aNormal.z;
+  vWorld = world;
+  vColor = iColor;
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 toEye = uEye - vWorld;
+  if (dot(n, toEye) < 0.0) n = -n;
+  float diffuse = max(dot(n, -uLightDir), 0.0);
+  // A little sky light from above so faces away from the sun keep their shape.
+  float sky = 0.5 + 0.5 * n.y;
+  vec3 lit = vColor.rgb * (uLightColor * diffuse + vec3(uAmbient) * (0.6 + 0.4 * sky));
+  float fog = clamp((length(toEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
+  fragColor = vec4(mix(lit, uFogColor, fog * fog), vColor.a);
+}
+)";
+
+GLuint Compile(GLenum kind, const char* src) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[1024];
+    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+    Log::Error(std::string("scene shader did not compile: ") + buf);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+// Column-major 4x4 for a camera at `pos` with axes right/up/forward (left-handed, looking
+// along +forward), with a perspective that maps near..far to -1..1.
+void ViewProjection(const Camera& cam, float aspect, float out[16]) {
+  const Transform* t = cam.transform();
+  Quaternion q = t->rotation();
+  Vector3 r = q * Vector3::right(), u = q * Vector3::up(), f = q * Vector3::forward();
+  Vector3 p = t->position();
+  float n = cam.nearClipPlane, fa = cam.farClipPlane;
+  float fy = 1.0f / std::tan(cam.fieldOfView * 0.5f * Mathf::Deg2Rad);
+  float fx = fy / aspect;
+  float a = (fa + n) / (fa - n), b = -2.0f * fa * n / (fa - n);
+  // rows of the view matrix
+  float vr[4] = {r.x, r.y, r.z, -Vector3::Dot(r, p)};
+  float vu[4] = {u.x, u.y, u.z, -Vector3::Dot(u, p)};
+  float vf[4] = {f.x, f.y, f.z, -Vector3::Dot(f, p)};
+  for (int c = 0; c < 4; ++c) {
+    out[c * 4 + 0] = fx * vr[c];
+    out[c * 4 + 1] = fy * vu[c];
+    out[c * 4 + 2] = a * vf[c] + (c == 3 ? b : 0.0f);
+    out[c * 4 + 3] = vf[c];
+  }
+}
+
+}  // namespace
+
+SceneRenderer::~SceneRenderer() {
+  for (Mesh& m : meshes_) {
+    if (m.instances) glDeleteBuffers(1, &m.instances);
+    if (m.ibo) glDeleteBuffers(1, &m.ibo);
+    if (m.vbo) glDeleteBuffers(1, &m.vbo);
+    if (m.vao) glDeleteVertexArrays(1, &m.vao);
+  }
+  if (program_) glDeleteProgram(program_);
+}
+
+bool SceneRenderer::Init() {
+  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment);
+  if (!vs || !fs) return false;
+  program_ = glCreateProgram();
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    Log::Error("scene shader did not link");
+    return false;
+  }
+  uViewProj_ = glGetUniformLocation(program_, "uViewProj");
+  uLightDir_ = glGetUniformLocation(program_, "uLightDir");
+  uLightColor_ = glGetUniformLocation(program_, "uLightColor");
+  uAmbient_ = glGetUniformLocation(program_, "uAmbient");
+  uEye_ = glGetUniformLocation(program_, "uEye");
+  uFogColor_ = glGetUniformLocation(program_, "uFogColor");
+  uFogRange_ = glGetUniformLocation(program_, "uFogRange");
+
+  const PrimitiveType kinds[5] = {PrimitiveType::Box, PrimitiveType::Sphere, PrimitiveType::Capsule,
+                                  PrimitiveType::Cylinder, PrimitiveType::Plane};
+  for (PrimitiveType k : kinds) {
+    PrimitiveMesh src = BuildPrimitiveMesh(k);
+    Mesh& m = meshes_[static_cast<int>(k)];
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(src.vertices.size() * sizeof(MeshVertex)),
+                 src.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(src.indices.size() * sizeof(uint32_t)), src.indices.data(),
+                 GL_STATIC_DRAW);
+    m.indexCount = static_cast<GLsizei>(src.indices.size());
+    glGenBuffers(1, &m.instances);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    const int sizes[5] = {3, 3, 3, 3, 4};
+    int offset = 0;
+    for (int a = 0; a < 5; ++a) {
+      GLuint loc = static_cast<GLuint>(2 + a);
+      glEnableVertexAttribArray(loc);
+      glVertexAttribPointer(
+          loc, sizes[a], GL_FLOAT, GL_FALSE, stride,
+          reinterpret_cast<void*>(static_cast<uintptr_t>(offset * sizeof(float))));
+      glVertexAttribDivisor(loc, 1);
+      offset += sizes[a];
+    }
+    glBindVertexArray(0);
+  }
+  return true;
+}
+
+void SceneRenderer::Draw(VisibilitySystem* shapes, Camera* camera, int width, int height) {
+  drawn_ = 0;
+  glViewport(0, 0, width, height);
+  Color sky = camera ? camera->backgroundColor : Color{0.49f, 0.66f, 0.85f, 1.0f};
+  glClearColor(sky.r, sky.g, sky.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!camera || !shapes || !program_ || height <= 0) return;
+
+  for (auto& b : batch_) b.clear();
+  for (ShapeRenderer* r : shapes->renderers()) {
+    if (!r->visible || r->color.a <= 0.0f) continue;
+    const Transform* t = r->transform();
+    Quaternion q = t->rotation();
+    Vector3 s = Vector3::Scale(t->lossyScale(), r->size);
+    Vector3 o = t->TransformPoint(r->center);
+    Vector3 ax = q * Vector3::right() * s.x;
+    Vector3 ay = q * Vector3::up() * s.y;
+    Vector3 az = q * Vector3::forward() * s.z;
+    auto& b = batch_[static_cast<int>(r->primitive)];
+    const float v[kInstanceFloats] = {o.x,        o.y,        o.z,        ax.x,      ax.y, ax.z,
+                                      ay.x,       ay.y,       ay.z,       az.x,      az.y, az.z,
+                                      r->color.r, r->color.g, r->color.b, r->color.a};
+    b.insert(b.end(), v, v + kInstanceFloats);
+  }
+
+  float vp[16];
+  ViewProjection(*camera, static_cast<float>(width) / static_cast<float>(height), vp);
+  Vector3 lightDir = Vector3{0.35f, -0.8f, 0.45f}.normalized();
+  Vector3 lightColor{0.85f, 0.83f, 0.78f};
+  float ambient = 0.4f;
+  if (Light* l = Light::main()) {
+    lightDir = l->transform()->forward().normalized();
+    lightColor = Vector3{l->color.r, l->color.g, l->color.b} * l->intensity;
+    ambient = l->ambient;
+  }
+  Vector3 eye = camera->transform()->position();
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, vp);
+  glUniform3f(uLightDir_, lightDir.x, lightDir.y, lightDir.z);
+  glUniform3f(uLightColor_, lightColor.x, lightColor.y, lightColor.z);
+  glUniform1f(uAmbient_, ambient);
+  glUniform3f(uEye_, eye.x, eye.y, eye.z);
+  glUniform3f(uFogColor_, sky.r, sky.g, sky.b);
+  glUniform2f(uFogRange_, camera->farClipPlane * 0.35f, camera->farClipPlane);
+  for (int k = 0; k < 5; ++k) {
+    const auto& b = batch_[k];
+    if (b.empty()) continue;
+    Mesh& m = meshes_[k];
+    GLsizei count = static_cast<GLsizei>(b.size() / kInstanceFloats);
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.size() * sizeof(float)), b.data(),
+                 GL_STREAM_DRAW);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, count);
+    drawn_ += count;
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace cs::render

@@ -1,0 +1,370 @@
+#include "render/ui_drawer.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/graphics/on_screen_controls.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/rect_layout.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+
+namespace cs::render {
+namespace {
+
+enum Kind { kButton, kToggle, kSlider, kField, kStick, kPadButton };
+
+ImU32 Col(Color c, float alphaScale = 1.0f) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(Mathf::Clamp01(c.r), Mathf::Clamp01(c.g),
+                                               Mathf::Clamp01(c.b),
+                                               Mathf::Clamp01(c.a * alphaScale)));
+}
+
+ImVec2 V(float x, float y) {
+  return ImVec2(x, y);
+}
+
+bool Contains(const Rect& r, Vector2 p) {
+  return r.Contains(p);
+}
+
+float Min(float a, float b) {
+  return a < b ? a : b;
+}
+
+}  // namespace
+
+void UiDrawer::ClearFocus(ActionQueue& actions) {
+  if (InputField* f = focused_.get()) {
+    Ref<InputField> ref(f);
+    actions.push_back([ref] {
+      if (InputField* g = ref.get()) g->EndEdit();
+    });
+  }
+  focused_.reset();
+}
+
+void UiDrawer::DrawImage(Image* img, const Rect& r) {
+  Color c = img->color();
+  float alpha = 1.0f;
+  if (auto* b = img->GetComponent<Button>(); b && !b->IsInteractable()) alpha = 0.5f;
+  if (c.a * alpha <= 0.0f || r.width <= 0 || r.height <= 0) return;
+  ImVec2 a = V(r.x, r.y), z = V(r.xMax(), r.yMax());
+  if (img->type() == Image::Type::Filled) {
+    float f = img->fillAmount();
+    if (f <= 0.0f) return;
+    switch (img->fillMethod()) {
+      case Image::FillMethod::Horizontal:
+        if (img->fillOrigin() == 0) {
+          z.x = r.x + r.width * f;
+        } else {
+          a.x = r.xMax() - r.width * f;
+        }
+        break;
+      case Image::FillMethod::Vertical:
+        if (img->fillOrigin() == 0) {
+          a.y = r.yMax() - r.height * f;  // from the bottom
+        } else {
+          z.y = r.y + r.height * f;
+        }
+        break;
+      default: {
+        if (f >= 1.0f) break;
+        // A pie from the top, clockwise unless told otherwise.
+        Vector2 ctr = r.center();
+        float rad = 0.5f * std::sqrt(r.width * r.width + r.height * r.height);
+        float start = -Mathf::PI * 0.5f;
+        float sweep = 2.0f * Mathf::PI * f * (img->fillClockwise() ? 1.0f : -1.0f);
+        dl_->PushClipRect(a, z, true);
+        dl_->PathLineTo(V(ctr.x, ctr.y));
+        dl_->PathArcTo(V(ctr.x, ctr.y), rad, start, start + sweep, 48);
+        dl_->PathFillConvex(Col(c, alpha));
+        dl_->PopClipRect();
+        return;
+      }
+    }
+  }
+  if (img->sprite().empty()) {
+    dl_->AddRectFilled(a, z, Col(c, alpha));
+  } else {
+    // A named picture: the tint with a soft top-to-bottom shade and rounded corners, the way
+    // button and panel sprites usually look.
+    float round = Min(12.0f, Min(r.width, r.height) * 0.2f);
+    Color top{Mathf::Min(1.0f, c.r * 1.12f + 0.04f), Mathf::Min(1.0f, c.g * 1.12f + 0.04f),
+              Mathf::Min(1.0f, c.b * 1.12f + 0.04f), c.a};
+    Color bottom{c.r * 0.82f, c.g * 0.82f, c.b * 0.82f, c.a};
+    dl_->AddRectFilled(a, z, Col(c, alpha), round);
+    dl_->PushClipRect(a, z, true);
+    dl_->AddRectFilledMultiColor(V(a.x + round * 0.3f, a.y + round * 0.3f),
+                                 V(z.x - round * 0.3f, z.y - round * 0.3f), Col(top, alpha),
+                                 Col(top, alpha), Col(bottom, alpha), Col(bottom, alpha));
+    dl_->PopClipRect();
+    dl_->AddRect(a, z, Col(Color{0, 0, 0, 0.25f * c.a}, alpha), round, 0, 1.5f);
+  }
+}
+
+void UiDrawer::DrawText(Text* t, const Rect& r, float scale, const std::string* overrideText,
+                        float alphaScale) {
+  const std::string& s = overrideText ? *overrideText : t->text();
+  if (s.empty()) return;
+  ImFont* font = font_ ? font_ : ImGui::GetFont();
+  float size = std::max(6.0f, static_cast<float>(t->fontSize()) * scale);
+  float wrap = r.width > 1.0f ? r.width : 0.0f;
+  ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, wrap, s.c_str());
+  float x = r.x, y = r.y;
+  int a = static_cast<int>(t->alignment());
+  int col = a % 3, row = a / 3;
+  if (col == 1) x = r.x + (r.width - ts.x) * 0.5f;
+  if (col == 2) x = r.xMax() - ts.x;
+  if (row == 1) y = r.y + (r.height - ts.y) * 0.5f;
+  if (row == 2) y = r.yMax() - ts.y;
+  dl_->AddText(font, size, V(x, y), Col(t->color(), alphaScale), s.c_str(), nullptr, wrap);
+}
+
+void UiDrawer::Walk(GameObject* go, Vector2 screen, float scale) {
+  if (!go->activeInHierarchy()) return;
+  auto* layout = go->GetComponent<RectLayout>();
+  Rect r = layout ? layout->ScreenRect(screen) : Rect{0, 0, screen.x, screen.y};
+
+  auto* toggle = go->GetComponent<Toggle>();
+  auto* field = go->GetComponent<InputField>();
+  if (toggle && toggle->enabled() && !toggle->isOn() && toggle->graphic)
+    hidden_.push_back(toggle->graphic.get());
+  if (field && field->enabled()) {
+    if (field->placeholder) hidden_.push_back(field->placeholder.get());
+    if (field->textComponent) hidden_.push_back(field->textComponent.get());
+  }
+  auto isHidden = [&](const void* p) {
+    return std::find(hidden_.begin(), hidden_.end(), p) != hidden_.end();
+  };
+
+  if (auto* img = go->GetComponent<Image>(); img && img->enabled() && !isHidden(img))
+    DrawImage(img, r);
+
+  if (auto* stick = go->GetComponent<OnScreenStick>(); stick && stick->enabled()) {
+    Vector2 c = r.center();
+    float rad = 0.5f * Min(r.width, r.height);
+    dl_->AddCircleFilled(V(c.x, c.y), rad, IM_COL32(20, 20, 28, 70), 48);
+    dl_->AddCircle(V(c.x, c.y), rad, IM_COL32(255, 255, 255, 140), 48, 3.0f);
+    Vector2 th = stick->thumb();
+    dl_->AddCircleFilled(
+        V(c.x + th.x * rad * 0.6f, c.y - th.y * rad * 0.6f), rad * 0.4f,
+        stick->held() ? IM_COL32(255, 255, 255, 200) : IM_COL32(235, 235, 240, 150), 40);
+    hits_.push_back({r, Ref<Behaviour>(stick), kStick});
+  }
+  if (auto* pad = go->GetComponent<OnScreenButton>(); pad && pad->enabled()) {
+    Vector2 c = r.center();
+    float rad = 0.5f * Min(r.width, r.height);
+    dl_->AddCircleFilled(V(c.x, c.y), rad,
+                         pad->pressed() ? IM_COL32(255, 255, 255, 170) : IM_COL32(20, 20, 28, 90),
+                         40);
+    dl_->AddCircle(V(c.x, c.y), rad, IM_COL32(255, 255, 255, 170), 40, 3.0f);
+    const std::string& label = pad->label.empty() ? pad->buttonName : pad->label;
+    ImFont* font = font_ ? font_ : ImGui::GetFont();
+    float size = std::max(10.0f, rad * 0.55f);
+    ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0.0f, label.c_str());
+    dl_->AddText(font, size, V(c.x - ts.x * 0.5f, c.y - ts.y * 0.5f),
+                 pad->pressed() ? IM_COL32(20, 20, 28, 255) : IM_COL32(255, 255, 255, 230),
+                 label.c_str());
+    hits_.push_back({r, Ref<Behaviour>(pad), kPadButton});
+  }
+  if (auto* slider = go->GetComponent<Slider>(); slider && slider->enabled()) {
+    float t = slider->normalizedValue();
+    float midY = r.y + r.height * 0.5f;
+    float h = Min(r.height * 0.35f, 14.0f);
+    dl_->AddRectFilled(V(r.x, midY - h * 0.5f), V(r.xMax(), midY + h * 0.5f),
+                       IM_COL32(40, 40, 48, 200), h * 0.5f);
+    dl_->AddRectFilled(V(r.x, midY - h * 0.5f), V(r.x + r.width * t, midY + h * 0.5f),
+                       IM_COL32(90, 170, 255, 230), h * 0.5f);
+    dl_->AddCircleFilled(V(r.x + r.width * t, midY), Min(r.height * 0.5f, 18.0f),
+                         IM_COL32(245, 245, 250, 255), 24);
+    hits_.push_back({r, Ref<Behaviour>(slider), kSlider});
+  }
+  if (field && field->enabled()) {
+    bool focused = focused_.get() == field;
+    Text* look = field->textComponent ? field->textComponent.get() : nullptr;
+    Text* ph = field->placeholder ? field->placeholder.get() : nullptr;
+    Rect tr = r;
+    if (look && look->GetComponent<RectLayout>())
+      tr = look->GetComponent<RectLayout>()->ScreenRect(screen);
+    std::string shown = field->text();
+    if (field->contentType() == InputField::ContentType::Password ||
+        field->contentType() == InputField::ContentType::Pin)
+      shown.assign(shown.size(), '*');
+    if (focused && static_cast<int>(ImGui::GetTime() * 2.0) % 2 == 0) shown += "|";
+    if (!shown.empty() && look) {
+      DrawText(look, tr, scale, &shown);
+    } else if (!shown.empty()) {
+      ImFont* font = font_ ? font_ : ImGui::GetFont();
+      dl_->AddText(font, std::max(12.0f, r.height * 0.5f), V(r.x + 8, r.y + r.height * 0.25f),
+                   IM_COL32(20, 20, 20, 255), shown.c_str());
+    } else if (ph) {
+      Rect pr =
+          ph->GetComponent<RectLayout>() ? ph->GetComponent<RectLayout>()->ScreenRect(screen) : r;
+      DrawText(ph, pr, scale, nullptr, 0.8f);
+    }
+    if (focused)
+      dl_->AddRect(V(r.x, r.y), V(r.xMax(), r.yMax()), IM_COL32(90, 170, 255, 255), 4.0f, 0, 3.0f);
+    hits_.push_back({r, Ref<Behaviour>(field), kField});
+  }
+  if (auto* text = go->GetComponent<Text>(); text && text->enabled() && !isHidden(text))
+    DrawText(text, r, scale);
+  if (toggle && toggle->enabled()) {
+    hits_.push_back({r, Ref<Behaviour>(toggle), kToggle});
+  }
+  if (auto* button = go->GetComponent<Button>(); button && button->enabled()) {
+    hits_.push_back({r, Ref<Behaviour>(button), kButton});
+  }
+
+  // Children may be added or removed by nothing during drawing, but copy the list anyway: the
+  // walk must never hold an iterator into the scene.
+  std::vector<Transform*> kids = go->transform()->children();
+  for (Transform* k : kids) Walk(k->gameObject(), screen, scale);
+}
+
+void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
+                    ActionQueue& actions) {
+  hits_.clear();
+  hidden_.clear();
+  dl_ = ImGui::GetBackgroundDrawList();
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
+    if (!c->enabled()) continue;
+    Transform* parent = c->transform()->parent();
+    if (parent && Canvas::Of(parent)) continue;  // drawn with the canvas above it
+    canvases.push_back(c);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+    return a->sortingOrder < b->sortingOrder;
+  });
+  for (Canvas* c : canvases) Walk(c->gameObject(), screen, c->ScaleFactor(screen));
+
+  // The topmost element under the pointer takes it.
+  const Hit* hover = nullptr;
+  for (const Hit& h : hits_)
+    if (h.target && Contains(h.rect, pointer.position)) hover = &h;
+  over_control_ = hover != nullptr;
+  hovered_ = hover ? hover->target : Ref<Behaviour>();
+
+  auto stickOffset = [&](const Hit& h) {
+    Vector2 c = h.rect.center();
+    float rad = 0.5f * Min(h.rect.width, h.rect.height) * 0.6f;
+    if (rad < 1.0f) rad = 1.0f;
+    return Vector2{(pointer.position.x - c.x) / rad, -(pointer.position.y - c.y) / rad};
+  };
+  auto findHit = [&](Behaviour* b) -> const Hit* {
+    for (const Hit& h : hits_)
+      if (h.target.get() == b) return &h;
+    return nullptr;
+  };
+
+  if (pointer.pressed) {
+    pressed_ = hovered_;
+    if (hover && hover->kind != kField && focused_) ClearFocus(actions);
+    if (!hover && focused_) ClearFocus(actions);
+    if (hover) {
+      switch (hover->kind) {
+        case kStick: {
+          Ref<OnScreenStick> s(static_cast<OnScreenStick*>(hover->target.get()));
+          dragging_ = s;
+          Vector2 off = stickOffset(*hover);
+          actions.push_back([s, off] {
+            if (OnScreenStick* st = s.get()) st->Drag(off);
+          });
+          break;
+        }
+        case kPadButton: {
+          Ref<OnScreenButton> b(static_cast<OnScreenButton*>(hover->target.get()));
+          holding_ = b;
+          actions.push_back([b] {
+            if (OnScreenButton* p = b.get()) p->SetPressed(true);
+          });
+          break;
+        }
+        case kField:
+          if (focused_.get() != hover->target.get()) {
+            ClearFocus(actions);
+            auto* f = static_cast<InputField*>(hover->target.get());
+            if (f->interactable()) focused_ = Ref<InputField>(f);
+          }
+          break;
+        default:
+          break;
+      }
+    }
+  }
+  if (pointer.down && !pointer.pressed) {
+    if (OnScreenStick* s = dragging_.get()) {
+      if (const Hit* h = findHit(s)) {
+        Ref<OnScreenStick> ref(s);
+        Vector2 off = stickOffset(*h);
+        actions.push_back([ref, off] {
+          if (OnScreenStick* st = ref.get()) st->Drag(off);
+        });
+      }
+    }
+  }
+  if (pointer.down && pressed_) {
+    if (auto* sl = dynamic_cast<Slider*>(pressed_.get())) {
+      if (const Hit* h = findHit(sl); h && h->rect.width > 0) {
+        Ref<Slider> ref(sl);
+        float t = Mathf::Clamp01((pointer.position.x - h->rect.x) / h->rect.width);
+        actions.push_back([ref, t] {
+          if (Slider* s = ref.get()) s->Drag(s->minValue() + (s->maxValue() - s->minValue()) * t);
+        });
+      }
+    }
+  }
+  if (pointer.released) {
+    if (pressed_ && pressed_ == hovered_ && hover) {
+      Ref<Behaviour> target = pressed_;
+      if (hover->kind == kButton) {
+        actions.push_back([target] {
+          if (auto* b = dynamic_cast<Button*>(target.get())) b->Click();
+        });
+      } else if (hover->kind == kToggle) {
+        actions.push_back([target] {
+          if (auto* t = dynamic_cast<Toggle*>(target.get())) t->Click();
+        });
+      }
+    }
+    pressed_.reset();
+    if (OnScreenStick* s = dragging_.get()) {
+      Ref<OnScreenStick> ref(s);
+      actions.push_back([ref] {
+        if (OnScreenStick* st = ref.get()) st->Release();
+      });
+    }
+    dragging_.reset();
+    if (OnScreenButton* b = holding_.get()) {
+      Ref<OnScreenButton> ref(b);
+      actions.push_back([ref] {
+        if (OnScreenButton* p = ref.get()) p->SetPressed(false);
+      });
+    }
+    holding_.reset();
+  }
+  // A field that went away (its panel closed) stops taking text.
+  if (InputField* f = focused_.get(); f && !f->isActiveAndEnabled()) focused_.reset();
+
+  if (hover && (hover->kind == kButton || hover->kind == kToggle)) {
+    bool live = true;
+    if (auto* b = dynamic_cast<Button*>(hover->target.get())) live = b->IsInteractable();
+    if (live) {
+      ImU32 shade = (pointer.down && pressed_ == hovered_) ? IM_COL32(0, 0, 0, 50)
+                                                           : IM_COL32(255, 255, 255, 34);
+      dl_->AddRectFilled(V(hover->rect.x, hover->rect.y), V(hover->rect.xMax(), hover->rect.yMax()),
+                         shade, 6.0f);
+    }
+  }
+}
+
+}  // namespace cs::render

@@ -1,0 +1,78 @@
+#pragma once
+// Draws every active canvas with Dear ImGui's draw lists, in sorting order, each element at its
+// RectLayout rectangle scaled to the window: images as coloured rectangles (with their fill),
+// text labels, buttons, toggles, sliders, input fields and the on-screen sticks and buttons.
+// It also does the pointer work of the UI: which element is under the mouse, press-and-release
+// clicks, stick drags, focus of input fields. What that means for the game is queued as actions
+// for the front end to run between frames.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/object.h"
+#include "platform/math/rect.h"
+#include "platform/math/vector2.h"
+
+struct ImFont;
+struct ImDrawList;
+
+namespace cs {
+class Engine;
+class InputField;
+class OnScreenStick;
+class OnScreenButton;
+class Behaviour;
+class GameObject;
+class Image;
+class Text;
+}  // namespace cs
+
+namespace cs::render {
+
+using ActionQueue = std::vector<std::function<void()>>;
+
+struct PointerState {
+  Vector2 position;
+  bool down = false;      // the left button is held
+  bool pressed = false;   // went down this frame
+  bool released = false;  // went up this frame
+};
+
+class UiDrawer {
+ public:
+  // `font` may be null (ImGui's default font).
+  void SetFont(ImFont* font) { font_ = font; }
+  void Draw(Engine& engine, Vector2 screen, const PointerState& pointer, ActionQueue& actions);
+
+  // The pointer is over something the player can press (the game should not also take the
+  // press as a shot).
+  bool pointerOverControl() const { return over_control_; }
+  // The field taking typed text, or null.
+  InputField* focusedField() const { return focused_.get(); }
+  void ClearFocus(ActionQueue& actions);
+
+ private:
+  struct Hit {
+    Rect rect;
+    Ref<Behaviour> target;
+    int kind;  // see ui_drawer.cpp
+  };
+  void Walk(GameObject* go, Vector2 screen, float scale);
+  void DrawImage(Image* img, const Rect& r);
+  void DrawText(Text* t, const Rect& r, float scale, const std::string* overrideText = nullptr,
+                float alphaScale = 1.0f);
+
+  ImFont* font_ = nullptr;
+  ImDrawList* dl_ = nullptr;
+  std::vector<Hit> hits_;
+  std::vector<const void*> hidden_;  // graphics not to draw this frame (toggle marks, field labels)
+  Ref<Behaviour> pressed_;           // element the pointer went down on
+  Ref<OnScreenStick> dragging_;
+  Ref<OnScreenButton> holding_;
+  Ref<InputField> focused_;
+  bool over_control_ = false;
+  Ref<Behaviour> hovered_;
+};
+
+}  // namespace cs::render
