@@ -68,7 +68,8 @@ void Tween::Reset() {
   loops_ = 1;
   loops_done_ = 0;
   created_frame_ = 0;
-  duration_ = delay_ = elapsed_ = 0.0f;
+  duration_ = 0.0f;
+  delay_ = elapsed_ = 0.0;
   target_.reset();
   transform_.reset();
   image_.reset();
@@ -141,19 +142,22 @@ void Tween::ApplyProgress(float e) {
   }
 }
 
-bool Tween::Advance(float dt) {
+bool Tween::Advance(float frameDelta) {
+  constexpr double kSlack = 1e-6;  // float frame deltas summed never quite reach round numbers
   if (TargetLost()) return true;
   if (paused_) return false;
-  if (delay_ > 0.0f) {
+  double dt = frameDelta;
+  if (delay_ > 0.0) {
     delay_ -= dt;
-    if (delay_ > 0.0f) return false;
-    dt = -delay_;
-    delay_ = 0.0f;
+    if (delay_ > kSlack) return false;
+    dt = delay_ < 0.0 ? -delay_ : 0.0;
+    delay_ = 0.0;
   }
   if (!started_) Start();
   elapsed_ += dt;
-  bool reached = elapsed_ >= duration_;
-  float t = duration_ > 0.0f ? Mathf::Min(elapsed_ / duration_, 1.0f) : 1.0f;
+  bool reached = elapsed_ >= duration_ - kSlack;
+  float t = reached ? 1.0f
+                    : (duration_ > 0.0f ? static_cast<float>(elapsed_ / duration_) : 1.0f);
   bool backwards = loop_type_ == LoopType::Yoyo && (loops_done_ % 2) == 1;
   float e = Evaluate(ease_, t);
   ApplyProgress(backwards ? 1.0f - e : e);
@@ -161,8 +165,8 @@ bool Tween::Advance(float dt) {
   if (!reached) return false;
   ++loops_done_;
   if (loops_ < 0 || loops_done_ < loops_) {
-    elapsed_ = duration_ > 0.0f ? elapsed_ - duration_ : 0.0f;
-    if (elapsed_ > duration_) elapsed_ = 0.0f;  // a huge frame does not run many loops at once
+    elapsed_ = duration_ > 0.0f ? elapsed_ - duration_ : 0.0;
+    if (elapsed_ > duration_ || elapsed_ < 0.0) elapsed_ = 0.0;  // a huge frame does not run many loops at once
     return false;
   }
   return true;
@@ -219,7 +223,7 @@ void TweenSystem::Finish(Tween* t, bool complete) {
   std::function<void()> done;
   if (complete && !t->TargetLost()) {
     if (!t->started_) t->Start();
-    t->delay_ = 0.0f;
+    t->delay_ = 0.0;
     bool backwards = t->loop_type_ == Tween::LoopType::Yoyo && t->loops_ > 0 &&
                      (t->loops_ % 2) == 0;
     if (backwards) {

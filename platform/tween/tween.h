@@ -72,7 +72,7 @@ class Tween {
   TweenHandle handle() const;
   Kind kind() const { return kind_; }
   float duration() const { return duration_; }
-  float elapsed() const { return elapsed_; }
+  float elapsed() const { return static_cast<float>(elapsed_); }
   bool isRealTime() const { return unscaled_; }
   Ease ease() const { return ease_; }
   Object* target() const { return target_.get(); }
@@ -105,8 +105,10 @@ class Tween {
   uint32_t generation_ = 1;
   uint64_t created_frame_ = 0;
   float duration_ = 0.0f;
-  float delay_ = 0.0f;
-  float elapsed_ = 0.0f;
+  double delay_ = 0.0;
+  // Summed in double, like the engine's clocks, so a tween ends in the same frame as a
+  // sequence waiting as long.
+  double elapsed_ = 0.0;
 
   Ref<Object> target_;
   Ref<Transform> transform_;
