@@ -390,7 +390,7 @@ Sequence GameController::LoadingSequence(std::string sceneName) {
   if (Image* bar = loadingFillBar.get()) {
     bar->set_fillAmount(0);
     SetActive(loadingPanel, true);
-    Tweens::Fill(bar, 1.0f, 1.0f);
+    if (Tween* t = Tweens::Fill(bar, 1.0f, 1.0f)) t->SetEase(Ease::Linear);
   } else {
     SetActive(loadingPanel, true);
   }

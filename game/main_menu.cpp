@@ -119,7 +119,7 @@ void MainMenu::ShowFakeLoading(std::function<void()> onComplete, float time) {
   if (Image* bar = loadingFillBar.get()) {
     bar->set_fillAmount(0);
     if (Tween* t = Tweens::Fill(bar, 1.0f, time)) {
-      t->SetUpdate(true)->OnComplete(std::move(done));
+      t->SetEase(Ease::Linear)->SetUpdate(true)->OnComplete(std::move(done));
       return;
     }
   }
@@ -130,7 +130,8 @@ Sequence MainMenu::MenuLoading(std::string sceneName) {
   SaveData::isFromMenu = true;
   if (Image* bar = loadingFillBar.get()) bar->set_fillAmount(0);
   SetActive(loadingPanel, true);
-  if (Image* bar = loadingFillBar.get()) Tweens::Fill(bar, 1.0f, loadingTime);
+  if (Image* bar = loadingFillBar.get())
+    if (Tween* t = Tweens::Fill(bar, 1.0f, loadingTime)) t->SetEase(Ease::Linear);
   co_await WaitForSeconds{loadingTime};
   SceneManager::LoadSceneAsync(sceneName);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "animals/controlable_animal.h"
 #include "game/gameplay_fixture.h"
 #include "platform/audio/audio_clip.h"
@@ -564,22 +566,23 @@ TEST_F(GameControllerTest, SwitchedInterstitialsUseTheirOwnPlacement) {
   struct Case {
     const char* placement;
     bool* remoteSwitch;
-    void (GameController::*op)();
+    std::function<void(GameController&)> op;
   };
   AddFacade();
   AddController()->interstitialLoaded = true;
   OpenGameplay();
-  for (Case c : {Case{"Inter_cheat_pnl_cls", &QXRemoteConfig::Inter_cheat_pnl_cls,
-                      &GameController::OnCheatPanelClose},
-                 Case{"Inter_mobile_leave", &QXRemoteConfig::Inter_mobile_leave,
-                      &GameController::OnMobileLeave},
-                 Case{"Inter_Env_weapon", &QXRemoteConfig::Inter_Env_weapon,
-                      &GameController::CloseWeaponBtn}}) {
+  const Case cases[] = {
+      {"Inter_cheat_pnl_cls", &QXRemoteConfig::Inter_cheat_pnl_cls,
+       [](GameController& g) { g.OnCheatPanelClose(); }},
+      {"Inter_mobile_leave", &QXRemoteConfig::Inter_mobile_leave,
+       [](GameController& g) { g.OnMobileLeave(); }},
+      {"Inter_Env_weapon", &QXRemoteConfig::Inter_Env_weapon,
+       [](GameController& g) { g.CloseWeaponBtn(); }}};
+  for (const Case& c : cases) {
     for (bool on : {false, true}) {
       *c.remoteSwitch = on;
-      (gc->*c.op)();
+      c.op(*gc);
       StepSeconds(1.6);
-      Time::SetTimeScale(1);
       EXPECT_EQ(controller->CountShowAd(AdType::INTERSTITIAL, c.placement), on ? 1 : 0)
           << c.placement << (on ? " on" : " off");
     }

@@ -1,0 +1,13 @@
+#include "content/scenes/build_list.h"
+
+namespace cs {
+
+std::vector<SceneDefinition> BuildList() {
+  return {
+      {kSplashSceneName, BuildSplashScene},
+      {kMainMenuSceneName, BuildMainMenuScene},
+      {kGamePlaySceneName, BuildGamePlayScene},
+  };
+}
+
+}  // namespace cs

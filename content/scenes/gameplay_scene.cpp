@@ -1,0 +1,227 @@
+// The gameplay scene: ground, the player character, the session controller with every camera
+// and control set it switches, the HUD with the dash counter, and the panels of the ad break,
+// death, revive, loading, world weapons and cheats. The city is added by BuildCity.
+#include <string>
+
+#include "abilities/weapon_selection.h"
+#include "animals/animal_camera.h"
+#include "content/city/city.h"
+#include "content/scenes/build_list.h"
+#include "content/scenes/ui_kit.h"
+#include "game/build_manager.h"
+#include "game/game_controller.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/graphics/camera.h"
+#include "platform/graphics/light.h"
+#include "platform/graphics/shape_renderer.h"
+#include "platform/packages/helicopter/helicopter_camera.h"
+#include "platform/packages/motorbike/bike_camera.h"
+#include "platform/packages/third_person/swimming.h"
+#include "platform/packages/third_person/third_person_controller.h"
+#include "platform/packages/vehicle_physics/car_camera.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "vehicles/vehicle_interaction.h"
+#include "world/police_system.h"
+#include "world/zombie_manager.h"
+
+namespace cs {
+
+namespace {
+
+using Op = void (GameController::*)();
+
+std::function<void()> Call(GameController* gc, Op op) {
+  return [g = Ref<GameController>(gc), op] {
+    if (GameController* c = g.get()) (c->*op)();
+  };
+}
+
+std::function<void()> Hide(GameObject* go) {
+  return [g = Ref<GameObject>(go)] {
+    if (GameObject* o = g.get()) o->SetActive(false);
+  };
+}
+
+GameObject* CameraObject(const std::string& name, Vector3 position, bool active) {
+  auto* go = GameObject::Create(name, position);
+  go->AddComponent<Camera>();
+  go->SetActive(active);
+  return go;
+}
+
+// A vehicle control set: a group with the exit button.
+GameObject* ControlSet(const std::string& name, Transform* canvas, GameController* gc) {
+  auto* set = ui::Group(name, canvas, false);
+  ui::MakeButton("ExitBtn", set->transform(), "Exit", {1, 1}, {-150, -220}, {220, 110},
+                 Call(gc, &GameController::OnExitBtnClick), ui::kDanger);
+  return set;
+}
+
+}  // namespace
+
+void BuildGamePlayScene(Scene& scene) {
+  auto* sun = GameObject::Create("Sun", Vector3(0, 50, 0), Quaternion::Euler(50, -30, 0));
+  sun->AddComponent<Light>();
+
+  auto* ground = GameObject::Create("Ground");
+  auto* groundShape = ground->AddComponent<ShapeRenderer>();
+  groundShape->primitive = PrimitiveType::Plane;
+  groundShape->size = Vector3(50, 1, 50);
+  groundShape->color = Color(0.30f, 0.45f, 0.28f, 1.0f);
+
+  // The player character.
+  auto* player = GameObject::Create("Player", Vector3(0, 1, 0));
+  player->set_tag("Player");
+  auto* body = player->AddComponent<ShapeRenderer>();
+  body->primitive = PrimitiveType::Capsule;
+  body->color = Color(0.9f, 0.6f, 0.3f, 1.0f);
+  auto* character = player->AddComponent<VehicleInteraction>();
+  auto* thirdPerson = player->AddComponent<ThirdPersonController>();
+  character->thirdPersonController = thirdPerson;
+  character->animator = player->AddComponent<Animator>();
+  auto* swimming = player->AddComponent<Swimming>();
+
+  auto* characterCamera = CameraObject("CharacterCamera", Vector3(0, 4, -8), true);
+  characterCamera->set_tag("MainCamera");
+  characterCamera->transform()->LookAt(Vector3(0, 1, 0));
+
+  auto* police = GameObject::Create("PoliceSystem")->AddComponent<PoliceSystem>();
+  auto* zombies = GameObject::Create("ZombieManager")->AddComponent<ZombieManager>();
+  auto* weapons = GameObject::Create("WeaponSelection")->AddComponent<WeaponSelection>();
+
+  auto* immersiveAds = GameObject::Create("ImmersiveAds");
+  for (int i = 0; i < 3; ++i) {
+    auto* board = GameObject::Create("AdBoard" + std::to_string(i),
+                                     Vector3(-20.0f + 20.0f * static_cast<float>(i), 3, 30),
+                                     Quaternion(), immersiveAds->transform());
+    auto* shape = board->AddComponent<ShapeRenderer>();
+    shape->size = Vector3(6, 3, 0.2f);
+    shape->color = Color(0.95f, 0.95f, 0.85f, 1.0f);
+  }
+
+  auto* gcObject = GameObject::Create("GameController");
+  auto* gc = gcObject->AddComponent<GameController>();
+  gc->currentGameMode = GameMode::Simple;
+  gc->immersiveAds = immersiveAds;
+  gc->policeSystem = police;
+  gc->vehicleInteraction = character;
+  gc->weaponSelection = weapons;
+  gc->swimming = swimming;
+  gc->zombieManager = zombies;
+  gc->sfxAudioSource = gcObject->AddComponent<AudioSource>();
+  gc->characterCamera = characterCamera;
+
+  // Vehicle cameras, all off until their switch.
+  gc->carCamera = CameraObject("CarCamera", Vector3(0, 3, -6), false)->AddComponent<CarCamera>();
+  gc->heliCamera = CameraObject("HeliCamera", Vector3(0, 6, -12), false)->AddComponent<HelicopterCamera>();
+  gc->bikeCamera = CameraObject("BikeCamera", Vector3(0, 2, -5), false)->AddComponent<BikeCamera>();
+  gc->animalCamera = CameraObject("AnimalCamera", Vector3(0, 3, -6), false)->AddComponent<AnimalCamera>();
+  gc->trainCamera = CameraObject("TrainCamera", Vector3(0, 6, -14), false)->AddComponent<AnimalCamera>();
+  gc->aeroPlaneCamera = CameraObject("AeroPlaneCamera", Vector3(0, 4, -14), false);
+  gc->boatCamera = CameraObject("BoatCamera", Vector3(0, 4, -10), false);
+
+  // --- UI ---
+  auto* canvasObject = ui::Canvas("GameCanvas", 0);
+  Transform* canvas = canvasObject->transform();
+
+  auto* hud = ui::Group("HUD", canvas, true);
+  ui::Picture("DashIcon", hud->transform(), ui::kAccent, {1, 1}, {-260, -70}, {90, 90});
+  gc->powerUpCountText =
+      ui::Label("DashCount", hud->transform(), "5", {1, 1}, {-160, -70}, {120, 90}, 48);
+  ui::MakeButton("BackBtn", hud->transform(), "Menu", {0, 1}, {120, -70}, {200, 90},
+                 Call(gc, &GameController::MainMenu));
+  ui::MakeButton("CheatBtn", hud->transform(), "Cheats", {0, 1}, {340, -70}, {200, 90},
+                 Call(gc, &GameController::OnCheatBtnClick));
+  gc->HUD = hud;
+
+  auto* characterCanvas = ui::Group("CharacterCanvas", canvas, true);
+  auto* characterUI = ui::Group("CharacterUI", characterCanvas->transform(), true);
+  ui::Picture("Joystick", characterUI->transform(), Color(1, 1, 1, 0.25f), {0, 0}, {220, 220},
+              {260, 260});
+  ui::MakeButton("JumpBtn", characterUI->transform(), "Jump", {1, 0}, {-160, 160}, {180, 180}, {});
+  gc->characterCanvas = characterCanvas;
+  gc->characterUI = characterUI;
+
+  auto* enter = ui::MakeButton("EnterBtn", canvas, "Enter", {1, 0.5f}, {-160, 0}, {220, 120},
+                               Call(gc, &GameController::OnDoorBtnClick), ui::kAccent);
+  ui::Picture("AdBadge", enter->transform(), ui::kDanger, {1, 1}, {0, 0}, {50, 50})
+      ->gameObject()
+      ->SetActive(false);
+  gc->enterBtn = enter->gameObject();
+
+  auto* carCanvas = ControlSet("CarCanvas", canvas, gc);
+  auto* tankButtons = ui::Group("TankUiBtns", carCanvas->transform(), false);
+  ui::MakeButton("FireBtn", tankButtons->transform(), "Fire", {1, 0}, {-160, 160}, {180, 180}, {});
+  gc->carCanvas = carCanvas;
+  gc->tankUiBtns = tankButtons;
+  gc->bikeUI = ControlSet("BikeUI", canvas, gc);
+  auto* heliUI = ControlSet("HeliUI", canvas, gc);
+  ui::MakeButton("FireBtn", heliUI->transform(), "Fire", {1, 0}, {-160, 160}, {180, 180},
+                 Call(gc, &GameController::LaunchHelicopterWeapon));
+  gc->HeliUI = heliUI;
+  gc->animalUI = ControlSet("AnimalUI", canvas, gc);
+  gc->trainUI = ControlSet("TrainUI", canvas, gc);
+  gc->aeroPlaneUI = ControlSet("AeroPlaneUI", canvas, gc);
+  gc->boatUI = ControlSet("BoatUI", canvas, gc);
+
+  // Panels above the controls, in the order they stack.
+  auto* cheat = ui::Panel("CheatPanel", canvas, ui::kPanel, false, 160);
+  ui::Label("Title", cheat->transform(), "Cheats", {0.5f, 1.0f}, {0, -80}, {800, 100}, 56);
+  ui::MakeButton("CloseBtn", cheat->transform(), "Close", {0.5f, 0.0f}, {0, 100}, {320, 110},
+                 [hide = Hide(cheat), close = Call(gc, &GameController::OnCheatPanelClose)] {
+                   hide();
+                   close();
+                 });
+  gc->cheatPanel = cheat;
+
+  auto* weaponPanel = ui::Panel("WeaponUnlockPanel", canvas, ui::kPanel, false, 260);
+  ui::Label("Title", weaponPanel->transform(), "Watch an ad to take this weapon", {0.5f, 0.7f},
+            {0, 0}, {1100, 100}, 48);
+  gc->weaponUnlockWatchAdBtn = ui::MakeButton("WatchAdBtn", weaponPanel->transform(), "Watch ad",
+                                              {0.5f, 0.35f}, {-220, 0}, {340, 110}, {}, ui::kAccent);
+  ui::MakeButton("CloseBtn", weaponPanel->transform(), "Close", {0.5f, 0.35f}, {220, 0},
+                 {340, 110},
+                 [hide = Hide(weaponPanel), close = Call(gc, &GameController::CloseWeaponBtn)] {
+                   hide();
+                   close();
+                 });
+  gc->weaponUnlockPanel = weaponPanel;
+
+  auto* fail = ui::Panel("FailPanel", canvas, Color(0.4f, 0.0f, 0.0f, 0.45f), false);
+  ui::Label("Wasted", fail->transform(), "WASTED", {0.5f, 0.6f}, {0, 0}, {900, 160}, 96);
+  gc->failPanel = fail;
+
+  auto* revive = ui::Panel("ReviveByAdPanel", canvas, ui::kPanel, false, 300);
+  ui::Label("Title", revive->transform(), "Revive?", {0.5f, 0.7f}, {0, 0}, {800, 120}, 64);
+  ui::MakeButton("ReviveBtn", revive->transform(), "Revive (ad)", {0.5f, 0.35f}, {-220, 0},
+                 {360, 110}, Call(gc, &GameController::ShowAdForRevive), ui::kAccent);
+  ui::MakeButton("NoBtn", revive->transform(), "No thanks", {0.5f, 0.35f}, {220, 0}, {360, 110},
+                 Call(gc, &GameController::DontRevive));
+  gc->reviveByAdPanel = revive;
+
+  auto* adTimer = ui::Panel("AdTimerPanel", canvas, Color(0, 0, 0, 0.6f), false);
+  ui::Label("Note", adTimer->transform(), "Ad break coming up...", {0.5f, 0.5f}, {0, 0},
+            {1000, 120}, 56);
+  gc->adTimerPanel = adTimer;
+
+  auto* adBreak = ui::Panel("AdBreakPanel", canvas, Color(0, 0, 0, 0.8f), false);
+  ui::Label("Title", adBreak->transform(), "Ad break", {0.5f, 0.6f}, {0, 0}, {800, 120}, 64);
+  ui::MakeButton("ContinueBtn", adBreak->transform(), "Continue", {0.5f, 0.35f}, {0, 0},
+                 {380, 120}, Call(gc, &GameController::ShowTimerAD), ui::kAccent);
+  gc->adBreakPanel = adBreak;
+
+  auto* loading = ui::Panel("LoadingPanel", canvas, Color(0.02f, 0.02f, 0.04f, 1.0f), false);
+  ui::Label("Title", loading->transform(), "Loading", {0.5f, 0.5f}, {0, 80}, {800, 100}, 56);
+  gc->loadingFillBar = ui::FillBar("LoadingBar", loading->transform(), {0.5f, 0.5f}, {0, -40},
+                                   {1000, 48});
+  gc->loadingPanel = loading;
+
+  GameObject::Create("BuildManager")->AddComponent<BuildManager>();
+
+  BuildCity(scene);
+}
+
+}  // namespace cs
