@@ -3,7 +3,9 @@
 
 namespace cs {
 
-void CharacterCustomization::Awake() { Instance = this; }
+void CharacterCustomization::Awake() {
+  Instance = this;
+}
 
 void CharacterCustomization::SetObjectsActive(const std::vector<Ref<GameObject>>& objects,
                                               bool active) {

@@ -11,8 +11,14 @@ void AdController::Awake() {
 void AdController::ShowAd(AdType, const std::string&, std::function<void()>) {}
 void AdController::ShowBannerAd(BannerAdTypes, const std::string&) {}
 void AdController::HideBannerAd(BannerAdTypes) {}
-bool AdController::IsInterstitialAdAvailable() { return false; }
-bool AdController::IsInterTimeComplete() { return false; }
-bool AdController::IsRewardedAdAvailable() { return false; }
+bool AdController::IsInterstitialAdAvailable() {
+  return false;
+}
+bool AdController::IsInterTimeComplete() {
+  return false;
+}
+bool AdController::IsRewardedAdAvailable() {
+  return false;
+}
 
 }  // namespace cs

@@ -15,7 +15,9 @@ namespace {
 using AdType = AdController::AdType;
 using BannerAdTypes = AdController::BannerAdTypes;
 
-AdController* Controller() { return AdController::instance.get(); }
+AdController* Controller() {
+  return AdController::instance.get();
+}
 }  // namespace
 
 void AdsManager::Awake() {

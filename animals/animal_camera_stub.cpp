@@ -3,6 +3,8 @@
 
 namespace cs {
 
-void AnimalCamera::SetTarget(Transform* target) { FollowNode = target; }
+void AnimalCamera::SetTarget(Transform* target) {
+  FollowNode = target;
+}
 
 }  // namespace cs

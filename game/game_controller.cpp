@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "abilities/weapon_selection.h"
 #include "ads/ad_controller.h"
 #include "ads/ads_manager.h"
 #include "ads/rate_us.h"
 #include "ads/remote_config.h"
-#include "abilities/weapon_selection.h"
 #include "animals/animal_camera.h"
 #include "animals/controlable_animal.h"
 #include "game/save_data.h"
@@ -53,10 +53,14 @@ void SetActive(const Ref<T>& component, bool on) {
 // The stored unlock flag of a world weapon slot; null for a slot that has none.
 const StoredBool* WeaponUnlockFlag(int index) {
   switch (index) {
-    case 2: return &SaveData::IsAkUnlocked;
-    case 3: return &SaveData::IsSniperUnlocked;
-    case 4: return &SaveData::IsRocketUnlocked;
-    default: return nullptr;
+    case 2:
+      return &SaveData::IsAkUnlocked;
+    case 3:
+      return &SaveData::IsSniperUnlocked;
+    case 4:
+      return &SaveData::IsRocketUnlocked;
+    default:
+      return nullptr;
   }
 }
 
@@ -88,7 +92,9 @@ void GameController::Awake() {
   SetActive(immersiveAds, QXRemoteConfig::Imm_All);
 }
 
-void GameController::Start() { StartSequence(EnableMobileControlsNextFrame()); }
+void GameController::Start() {
+  StartSequence(EnableMobileControlsNextFrame());
+}
 
 Sequence GameController::EnableMobileControlsNextFrame() {
   co_await NextFrame{};
@@ -424,16 +430,17 @@ void GameController::UnlockEvnWeaponByAd(GameObject* pickUpObject, int index, bo
   Button* watch = weaponUnlockWatchAdBtn.get();
   if (!watch) return;
   watch->onClick.RemoveAllListeners();
-  watch->onClick.AddListener([self = Ref<GameController>(this), pickup, index, sendEvent,
-                              eventName] {
-    if (!self) return;
-    if (sendEvent) AdsManager::SendFirebaseEevents(eventName);
-    SetActive(self->weaponUnlockPanel, false);
-    SetActive(pickup, false);
-    AdsManager::HideMrec();
-    self->StartSequence(self->ReactivateAfter(pickup, 10.0f));
-    if (WeaponSelection* weapons = self->weaponSelection.get()) weapons->UnlockEvnWeaponByAd(index);
-  });
+  watch->onClick.AddListener(
+      [self = Ref<GameController>(this), pickup, index, sendEvent, eventName] {
+        if (!self) return;
+        if (sendEvent) AdsManager::SendFirebaseEevents(eventName);
+        SetActive(self->weaponUnlockPanel, false);
+        SetActive(pickup, false);
+        AdsManager::HideMrec();
+        self->StartSequence(self->ReactivateAfter(pickup, 10.0f));
+        if (WeaponSelection* weapons = self->weaponSelection.get())
+          weapons->UnlockEvnWeaponByAd(index);
+      });
 }
 
 void GameController::CloseWeaponBtn() {

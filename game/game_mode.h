@@ -11,9 +11,12 @@ enum class GameMode : int32_t { Simple = 0, Zombie = 1, Stunt = 2 };
 
 constexpr std::string_view GameModeName(GameMode m) {
   switch (m) {
-    case GameMode::Simple: return "Simple";
-    case GameMode::Zombie: return "Zombie";
-    case GameMode::Stunt: return "Stunt";
+    case GameMode::Simple:
+      return "Simple";
+    case GameMode::Zombie:
+      return "Zombie";
+    case GameMode::Stunt:
+      return "Stunt";
   }
   return "Unknown";
 }

@@ -4,7 +4,9 @@
 
 namespace cs {
 
-void LoadSceneManager::Start() { StartSequence(LoadAfterDelay()); }
+void LoadSceneManager::Start() {
+  StartSequence(LoadAfterDelay());
+}
 
 Sequence LoadSceneManager::LoadAfterDelay() {
   co_await WaitForSeconds{delay};

@@ -37,7 +37,9 @@ void MainMenu::Awake() {
   UpdateProfile();
 }
 
-void MainMenu::Start() { StartSequence(FirstVisitEvent()); }
+void MainMenu::Start() {
+  StartSequence(FirstVisitEvent());
+}
 
 Sequence MainMenu::FirstVisitEvent() {
   co_await WaitForSeconds{1.0f};
@@ -75,22 +77,30 @@ void MainMenu::Play() {
 }
 
 void MainMenu::OpenCarSelection() {
-  ShowFakeLoading([self = Ref<MainMenu>(this)] { if (self) SetActive(self->carSelectionPanel, true); },
-                  loadingTime);
+  ShowFakeLoading(
+      [self = Ref<MainMenu>(this)] {
+        if (self) SetActive(self->carSelectionPanel, true);
+      },
+      loadingTime);
 }
 
 void MainMenu::OpenBikeSelection() {
   if (QXRemoteConfig::Inter_car_slct) AdsManager::ShowInterstitilAd("Inter_car_slct", true);
   SetActive(carSelectionPanel, false);
-  ShowFakeLoading([self = Ref<MainMenu>(this)] { if (self) SetActive(self->bikeSelectionPanel, true); },
-                  loadingTime);
+  ShowFakeLoading(
+      [self = Ref<MainMenu>(this)] {
+        if (self) SetActive(self->bikeSelectionPanel, true);
+      },
+      loadingTime);
 }
 
 void MainMenu::OpenSecondaryVehicleSelection() {
   if (QXRemoteConfig::Inter_bike_slct) AdsManager::ShowInterstitilAd("Inter_bike_slct", true);
   SetActive(bikeSelectionPanel, false);
   ShowFakeLoading(
-      [self = Ref<MainMenu>(this)] { if (self) SetActive(self->secondaryVehiclePanel, true); },
+      [self = Ref<MainMenu>(this)] {
+        if (self) SetActive(self->secondaryVehiclePanel, true);
+      },
       loadingTime);
 }
 
@@ -152,7 +162,9 @@ void MainMenu::QuitNo() {
   AdsManager::HideMrec();
 }
 
-void MainMenu::Quit() { Engine::Current().RequestQuit(); }
+void MainMenu::Quit() {
+  Engine::Current().RequestQuit();
+}
 
 void MainMenu::Setting() {
   AdsManager::ShowMrec("MRec");
@@ -165,9 +177,13 @@ void MainMenu::SettingClose() {
   AdsManager::ShowInterstitilAd("Setting_Close", true);
 }
 
-void MainMenu::SendEvent(const std::string& eventName) { AdsManager::SendFirebaseEevents(eventName); }
+void MainMenu::SendEvent(const std::string& eventName) {
+  AdsManager::SendFirebaseEevents(eventName);
+}
 
-void MainMenu::ShowAD(const std::string& placement) { AdsManager::ShowInterstitilAd(placement, true); }
+void MainMenu::ShowAD(const std::string& placement) {
+  AdsManager::ShowInterstitilAd(placement, true);
+}
 
 void MainMenu::PrivacyPolicy() {
   if (privacyPolicyUrl.empty()) {

@@ -16,7 +16,9 @@ void MyToggle::ToggleOn() {
   onToggleTrue.Invoke();
 }
 
-void MyToggle::ToggleOn(const std::any&) { ToggleOn(); }
+void MyToggle::ToggleOn(const std::any&) {
+  ToggleOn();
+}
 
 void MyToggle::ToggleOff() {
   toggleValue = false;

@@ -11,16 +11,30 @@ constexpr std::string_view kPosY = "PlayerPosY";
 constexpr std::string_view kPosZ = "PlayerPosZ";
 }  // namespace
 
-int StoredInt::Get() const { return PlayerPrefs::GetInt(key, defaultValue); }
-void StoredInt::Set(int value) const { PlayerPrefs::SetInt(key, value); }
+int StoredInt::Get() const {
+  return PlayerPrefs::GetInt(key, defaultValue);
+}
+void StoredInt::Set(int value) const {
+  PlayerPrefs::SetInt(key, value);
+}
 
-bool StoredBool::Get() const { return SaveData::GetValue(key, defaultValue); }
-void StoredBool::Set(bool value) const { SaveData::SetValue(key, value); }
+bool StoredBool::Get() const {
+  return SaveData::GetValue(key, defaultValue);
+}
+void StoredBool::Set(bool value) const {
+  SaveData::SetValue(key, value);
+}
 
-std::string StoredString::Get() const { return PlayerPrefs::GetString(key, defaultValue); }
-void StoredString::Set(std::string_view value) const { PlayerPrefs::SetString(key, value); }
+std::string StoredString::Get() const {
+  return PlayerPrefs::GetString(key, defaultValue);
+}
+void StoredString::Set(std::string_view value) const {
+  PlayerPrefs::SetString(key, value);
+}
 
-int StoredCash::Get() const { return PlayerPrefs::GetInt(key, defaultValue); }
+int StoredCash::Get() const {
+  return PlayerPrefs::GetInt(key, defaultValue);
+}
 void StoredCash::Set(int value) const {
   PlayerPrefs::SetInt(key, value);
   if (SaveData::cashUpdater) SaveData::cashUpdater();
@@ -29,11 +43,15 @@ void StoredCash::Set(int value) const {
 bool SaveData::GetValue(std::string_view key, bool defaultValue) {
   return PlayerPrefs::GetInt(key, defaultValue ? 1 : 0) != 0;
 }
-void SaveData::SetValue(std::string_view key, bool value) { PlayerPrefs::SetInt(key, value ? 1 : 0); }
+void SaveData::SetValue(std::string_view key, bool value) {
+  PlayerPrefs::SetInt(key, value ? 1 : 0);
+}
 int SaveData::GetValue(std::string_view key, int defaultValue) {
   return PlayerPrefs::GetInt(key, defaultValue);
 }
-void SaveData::SetValue(std::string_view key, int value) { PlayerPrefs::SetInt(key, value); }
+void SaveData::SetValue(std::string_view key, int value) {
+  PlayerPrefs::SetInt(key, value);
+}
 
 void SaveData::SavePlayerPos(const Transform& transform) {
   Vector3 p = transform.position();
@@ -59,7 +77,9 @@ void SaveData::DeleteProgress(std::string_view id) {
   PlayerPrefs::DeleteKey(Level.key);
 }
 
-void SaveData::DeleteAllProgress() { PlayerPrefs::DeleteAll(); }
+void SaveData::DeleteAllProgress() {
+  PlayerPrefs::DeleteAll();
+}
 
 void SaveData::ResetProcessValues() {
   currentGameMode = GameMode::Simple;

@@ -1,8 +1,7 @@
 // Placeholder until the services SDK is wired: events go nowhere and no remote value exists,
 // so every remote read returns its default.
-#include "services/qx_analysis_manager.h"
-
 #include "platform/core/log.h"
+#include "services/qx_analysis_manager.h"
 
 namespace cs {
 
@@ -20,8 +19,12 @@ void QXAnalysisManager::Awake() {
 
 void QXAnalysisManager::CustomEvent(const std::string&) {}
 
-bool QXAnalysisManager::FetchValue(const std::string&, bool type) { return type; }
-int QXAnalysisManager::FetchValue(const std::string&, int type) { return type; }
+bool QXAnalysisManager::FetchValue(const std::string&, bool type) {
+  return type;
+}
+int QXAnalysisManager::FetchValue(const std::string&, int type) {
+  return type;
+}
 std::string QXAnalysisManager::FetchValue(const std::string&, const std::string& type) {
   return type;
 }

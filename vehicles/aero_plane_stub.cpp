@@ -1,7 +1,6 @@
 // Placeholder until the flight model exists: the camera rig is shown and control is granted.
-#include "vehicles/aero_plane.h"
-
 #include "platform/core/game_object.h"
+#include "vehicles/aero_plane.h"
 
 namespace cs {
 

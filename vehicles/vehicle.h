@@ -25,8 +25,8 @@ class IteractableRef {
   IteractableRef() = default;
   IteractableRef(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
   template <typename T>
-    requires(std::is_base_of_v<Object, T> && std::is_base_of_v<IIteractable, T>)
-  IteractableRef(T* p) : ptr_(p), object_(p) {}  // NOLINT(google-explicit-constructor)
+  requires(std::is_base_of_v<Object, T>&& std::is_base_of_v<IIteractable, T>) IteractableRef(T* p)
+      : ptr_(p), object_(p) {}  // NOLINT(google-explicit-constructor)
 
   IIteractable* get() const { return object_ ? ptr_ : nullptr; }
   IIteractable* operator->() const { return get(); }

@@ -116,10 +116,13 @@ void BuildGamePlayScene(Scene& scene) {
 
   // Vehicle cameras, all off until their switch.
   gc->carCamera = CameraObject("CarCamera", Vector3(0, 3, -6), false)->AddComponent<CarCamera>();
-  gc->heliCamera = CameraObject("HeliCamera", Vector3(0, 6, -12), false)->AddComponent<HelicopterCamera>();
+  gc->heliCamera =
+      CameraObject("HeliCamera", Vector3(0, 6, -12), false)->AddComponent<HelicopterCamera>();
   gc->bikeCamera = CameraObject("BikeCamera", Vector3(0, 2, -5), false)->AddComponent<BikeCamera>();
-  gc->animalCamera = CameraObject("AnimalCamera", Vector3(0, 3, -6), false)->AddComponent<AnimalCamera>();
-  gc->trainCamera = CameraObject("TrainCamera", Vector3(0, 6, -14), false)->AddComponent<AnimalCamera>();
+  gc->animalCamera =
+      CameraObject("AnimalCamera", Vector3(0, 3, -6), false)->AddComponent<AnimalCamera>();
+  gc->trainCamera =
+      CameraObject("TrainCamera", Vector3(0, 6, -14), false)->AddComponent<AnimalCamera>();
   gc->aeroPlaneCamera = CameraObject("AeroPlaneCamera", Vector3(0, 4, -14), false);
   gc->boatCamera = CameraObject("BoatCamera", Vector3(0, 4, -10), false);
 
@@ -180,10 +183,10 @@ void BuildGamePlayScene(Scene& scene) {
   auto* weaponPanel = ui::Panel("WeaponUnlockPanel", canvas, ui::kPanel, false, 260);
   ui::Label("Title", weaponPanel->transform(), "Watch an ad to take this weapon", {0.5f, 0.7f},
             {0, 0}, {1100, 100}, 48);
-  gc->weaponUnlockWatchAdBtn = ui::MakeButton("WatchAdBtn", weaponPanel->transform(), "Watch ad",
-                                              {0.5f, 0.35f}, {-220, 0}, {340, 110}, {}, ui::kAccent);
-  ui::MakeButton("CloseBtn", weaponPanel->transform(), "Close", {0.5f, 0.35f}, {220, 0},
-                 {340, 110},
+  gc->weaponUnlockWatchAdBtn =
+      ui::MakeButton("WatchAdBtn", weaponPanel->transform(), "Watch ad", {0.5f, 0.35f}, {-220, 0},
+                     {340, 110}, {}, ui::kAccent);
+  ui::MakeButton("CloseBtn", weaponPanel->transform(), "Close", {0.5f, 0.35f}, {220, 0}, {340, 110},
                  [hide = Hide(weaponPanel), close = Call(gc, &GameController::CloseWeaponBtn)] {
                    hide();
                    close();
@@ -209,14 +212,14 @@ void BuildGamePlayScene(Scene& scene) {
 
   auto* adBreak = ui::Panel("AdBreakPanel", canvas, Color(0, 0, 0, 0.8f), false);
   ui::Label("Title", adBreak->transform(), "Ad break", {0.5f, 0.6f}, {0, 0}, {800, 120}, 64);
-  ui::MakeButton("ContinueBtn", adBreak->transform(), "Continue", {0.5f, 0.35f}, {0, 0},
-                 {380, 120}, Call(gc, &GameController::ShowTimerAD), ui::kAccent);
+  ui::MakeButton("ContinueBtn", adBreak->transform(), "Continue", {0.5f, 0.35f}, {0, 0}, {380, 120},
+                 Call(gc, &GameController::ShowTimerAD), ui::kAccent);
   gc->adBreakPanel = adBreak;
 
   auto* loading = ui::Panel("LoadingPanel", canvas, Color(0.02f, 0.02f, 0.04f, 1.0f), false);
   ui::Label("Title", loading->transform(), "Loading", {0.5f, 0.5f}, {0, 80}, {800, 100}, 56);
-  gc->loadingFillBar = ui::FillBar("LoadingBar", loading->transform(), {0.5f, 0.5f}, {0, -40},
-                                   {1000, 48});
+  gc->loadingFillBar =
+      ui::FillBar("LoadingBar", loading->transform(), {0.5f, 0.5f}, {0, -40}, {1000, 48});
   gc->loadingPanel = loading;
 
   GameObject::Create("BuildManager")->AddComponent<BuildManager>();

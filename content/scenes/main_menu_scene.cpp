@@ -34,8 +34,8 @@ GameObject* SelectionScreen(const std::string& name, const std::string& title, T
                             std::function<void()> onContinue) {
   auto* panel = ui::Panel(name, parent, ui::kPanel, false);
   ui::Label("Title", panel->transform(), title, {0.5f, 1.0f}, {0, -120}, {1200, 120}, 64);
-  ui::MakeButton("ContinueBtn", panel->transform(), "Continue", {0.5f, 0.0f}, {0, 140},
-                 {420, 120}, std::move(onContinue), ui::kAccent);
+  ui::MakeButton("ContinueBtn", panel->transform(), "Continue", {0.5f, 0.0f}, {0, 140}, {420, 120},
+                 std::move(onContinue), ui::kAccent);
   return panel;
 }
 
@@ -61,13 +61,15 @@ void BuildMainMenuScene(Scene&) {
   ui::Label("Title", m, "CitySandbox", {0.5f, 1.0f}, {0, -140}, {1400, 160}, 96);
   menu->avatarImage = ui::Picture("Avatar", m, Color::white(), {0, 1}, {110, -110}, {140, 140});
   menu->userNameText = ui::Label("UserName", m, "", {0, 1}, {380, -110}, {360, 80}, 40);
-  ui::MakeButton("PlayBtn", m, "Play", {0.5f, 0.5f}, {0, 0}, {520, 160}, Call(menu, &MainMenu::Play),
-                 ui::kAccent);
+  ui::MakeButton("PlayBtn", m, "Play", {0.5f, 0.5f}, {0, 0}, {520, 160},
+                 Call(menu, &MainMenu::Play), ui::kAccent);
 
   auto* settingsPanel = ui::Panel("SettingsPanel", root, ui::kPanel, false, 240);
-  ui::Label("Title", settingsPanel->transform(), "Settings", {0.5f, 1.0f}, {0, -90}, {800, 100}, 56);
+  ui::Label("Title", settingsPanel->transform(), "Settings", {0.5f, 1.0f}, {0, -90}, {800, 100},
+            56);
   ui::MakeButton("CloseBtn", settingsPanel->transform(), "Close", {0.5f, 0.0f}, {0, 110},
-                 {360, 110}, [close = Show(settingsPanel, false), m2 = Call(menu, &MainMenu::SettingClose)] {
+                 {360, 110},
+                 [close = Show(settingsPanel, false), m2 = Call(menu, &MainMenu::SettingClose)] {
                    close();
                    m2();
                  });
@@ -93,7 +95,8 @@ void BuildMainMenuScene(Scene&) {
                  Call(menu, &MainMenu::PrivacyPolicy));
 
   auto* quitPanel = ui::Panel("QuitPanel", root, ui::kPanel, false, 300);
-  ui::Label("Question", quitPanel->transform(), "Quit the game?", {0.5f, 0.6f}, {0, 0}, {900, 120}, 56);
+  ui::Label("Question", quitPanel->transform(), "Quit the game?", {0.5f, 0.6f}, {0, 0}, {900, 120},
+            56);
   ui::MakeButton("YesBtn", quitPanel->transform(), "Yes", {0.5f, 0.3f}, {-220, 0}, {320, 110},
                  Call(menu, &MainMenu::Quit), ui::kDanger);
   ui::MakeButton("NoBtn", quitPanel->transform(), "No", {0.5f, 0.3f}, {220, 0}, {320, 110},
@@ -113,8 +116,8 @@ void BuildMainMenuScene(Scene&) {
   // The loading screen is drawn above everything else.
   auto* loading = ui::Panel("LoadingPanel", root, Color(0.02f, 0.02f, 0.04f, 1.0f), false);
   ui::Label("Title", loading->transform(), "Loading", {0.5f, 0.5f}, {0, 80}, {800, 100}, 56);
-  menu->loadingFillBar = ui::FillBar("LoadingBar", loading->transform(), {0.5f, 0.5f}, {0, -40},
-                                     {1000, 48});
+  menu->loadingFillBar =
+      ui::FillBar("LoadingBar", loading->transform(), {0.5f, 0.5f}, {0, -40}, {1000, 48});
   menu->loadingPanel = loading;
 }
 

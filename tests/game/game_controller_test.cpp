@@ -394,7 +394,8 @@ TEST_F(GameControllerTest, CarSwitchAndBackOnFoot) {
   ExpectPlayerIs(car->transform(), car->transform());
 
   // Riding parents the character to the seat; on foot it stands where the seat was.
-  auto* seat = Build([&] { return GameObject::Create("Seat", Vector3(11, 1, 0), {}, car->transform()); });
+  auto* seat =
+      Build([&] { return GameObject::Create("Seat", Vector3(11, 1, 0), {}, car->transform()); });
   character->transform()->SetParent(seat->transform(), false);
   thirdPerson->set_enabled(false);
 
@@ -571,13 +572,12 @@ TEST_F(GameControllerTest, SwitchedInterstitialsUseTheirOwnPlacement) {
   AddFacade();
   AddController()->interstitialLoaded = true;
   OpenGameplay();
-  const Case cases[] = {
-      {"Inter_cheat_pnl_cls", &QXRemoteConfig::Inter_cheat_pnl_cls,
-       [](GameController& g) { g.OnCheatPanelClose(); }},
-      {"Inter_mobile_leave", &QXRemoteConfig::Inter_mobile_leave,
-       [](GameController& g) { g.OnMobileLeave(); }},
-      {"Inter_Env_weapon", &QXRemoteConfig::Inter_Env_weapon,
-       [](GameController& g) { g.CloseWeaponBtn(); }}};
+  const Case cases[] = {{"Inter_cheat_pnl_cls", &QXRemoteConfig::Inter_cheat_pnl_cls,
+                         [](GameController& g) { g.OnCheatPanelClose(); }},
+                        {"Inter_mobile_leave", &QXRemoteConfig::Inter_mobile_leave,
+                         [](GameController& g) { g.OnMobileLeave(); }},
+                        {"Inter_Env_weapon", &QXRemoteConfig::Inter_Env_weapon,
+                         [](GameController& g) { g.CloseWeaponBtn(); }}};
   for (const Case& c : cases) {
     for (bool on : {false, true}) {
       *c.remoteSwitch = on;

@@ -51,7 +51,8 @@ class GameplayFixture : public EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     ResetStatics();
-    engine->SetBuildList({{"GamePlay", [this](Scene&) { BuildGameplay(); }}, {"MainMenu", nullptr}});
+    engine->SetBuildList(
+        {{"GamePlay", [this](Scene&) { BuildGameplay(); }}, {"MainMenu", nullptr}});
   }
   void TearDown() override {
     EngineFixture::TearDown();
@@ -122,8 +123,8 @@ class GameplayFixture : public EngineFixture {
     gc->immersiveAds = Panel("ImmersiveAds", true);
     gc->powerUpCountText = GameObject::Create("PowerUpCount")->AddComponent<Text>();
     gc->loadingPanel = Panel("LoadingPanel");
-    gc->loadingFillBar = GameObject::Create("LoadingFill", gc->loadingPanel->transform())
-                             ->AddComponent<Image>();
+    gc->loadingFillBar =
+        GameObject::Create("LoadingFill", gc->loadingPanel->transform())->AddComponent<Image>();
     gc->adTimerPanel = Panel("AdTimerPanel");
     gc->adBreakPanel = Panel("AdBreakPanel");
     gc->enterBtn = Panel("EnterBtn", true);
@@ -134,7 +135,8 @@ class GameplayFixture : public EngineFixture {
     gc->reviveByAdPanel = Panel("ReviveByAdPanel");
     gc->weaponUnlockPanel = Panel("WeaponUnlockPanel");
     gc->weaponUnlockWatchAdBtn =
-        GameObject::Create("WatchAdBtn", gc->weaponUnlockPanel->transform())->AddComponent<Button>();
+        GameObject::Create("WatchAdBtn", gc->weaponUnlockPanel->transform())
+            ->AddComponent<Button>();
     gc->sfxAudioSource = gcObject->AddComponent<AudioSource>();
     gc->characterCamera = Panel("CharacterCamera", true);
     gc->characterCanvas = Panel("CharacterCanvas", true);

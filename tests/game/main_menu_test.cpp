@@ -135,7 +135,8 @@ TEST_F(MainMenuTest, SelectionInterstitialsFollowTheirSwitches) {
   MainMenu* menu = OpenMenu();
   const Case cases[] = {
       {"Inter_ply_btn", &QXRemoteConfig::Inter_ply_btn, [](MainMenu& m) { m.Play(); }},
-      {"Inter_car_slct", &QXRemoteConfig::Inter_car_slct, [](MainMenu& m) { m.OpenBikeSelection(); }},
+      {"Inter_car_slct", &QXRemoteConfig::Inter_car_slct,
+       [](MainMenu& m) { m.OpenBikeSelection(); }},
       {"Inter_bike_slct", &QXRemoteConfig::Inter_bike_slct,
        [](MainMenu& m) { m.OpenSecondaryVehicleSelection(); }}};
   for (const Case& k : cases) {

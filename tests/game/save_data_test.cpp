@@ -27,11 +27,11 @@ TEST_F(SaveDataTest, FreshInstallDefaults) {
     const StoredInt& v;
     int expected;
   };
-  for (I i : {I{SaveData::playerAge, 0}, I{SaveData::SelectedAvatar, 0},
-              I{SaveData::SelectedVehicle, 0}, I{SaveData::Coins, 0},
-              I{SaveData::policeCarDestroyed, 0}, I{SaveData::Level, 0},
-              I{SaveData::PowerUpCount, 5}, I{SaveData::TutorialCount, 0},
-              I{SaveData::VisionPowerUpCount, 3}})
+  for (I i :
+       {I{SaveData::playerAge, 0}, I{SaveData::SelectedAvatar, 0}, I{SaveData::SelectedVehicle, 0},
+        I{SaveData::Coins, 0}, I{SaveData::policeCarDestroyed, 0}, I{SaveData::Level, 0},
+        I{SaveData::PowerUpCount, 5}, I{SaveData::TutorialCount, 0},
+        I{SaveData::VisionPowerUpCount, 3}})
     EXPECT_EQ(i.v.Get(), i.expected) << i.v.key;
   EXPECT_EQ(SaveData::Cash.Get(), 0);
   struct B {

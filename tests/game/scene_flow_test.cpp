@@ -80,8 +80,8 @@ TEST_F(SceneFlowTest, PlayGoesThroughTheSelectionChainIntoSimpleGameplay) {
   EXPECT_TRUE(log.Contains("QX_Play_btn_clk"));
   EXPECT_EQ(SaveData::currentGameMode, GameMode::Simple);
 
-  for (const char* screen :
-       {"MenuCanvas/CarSelectionPanel", "MenuCanvas/BikeSelectionPanel", "MenuCanvas/SecondaryVehiclePanel"}) {
+  for (const char* screen : {"MenuCanvas/CarSelectionPanel", "MenuCanvas/BikeSelectionPanel",
+                             "MenuCanvas/SecondaryVehiclePanel"}) {
     SCOPED_TRACE(screen);
     EXPECT_TRUE(Active("MenuCanvas/LoadingPanel"));
     StepSeconds(4.9);

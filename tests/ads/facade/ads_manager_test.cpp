@@ -55,7 +55,8 @@ class AdsManagerTest : public test::EngineFixture {
     });
   }
   test::FakeAdController* MakeController() {
-    return Build([&] { return GameObject::Create("AdController")->AddComponent<test::FakeAdController>(); });
+    return Build(
+        [&] { return GameObject::Create("AdController")->AddComponent<test::FakeAdController>(); });
   }
 };
 
@@ -201,7 +202,8 @@ TEST_F(AdsManagerTest, EventsLoseTheirBlanksAndFallBackToTheLog) {
   EXPECT_TRUE(log.Contains("QXAnalysisManager instance is null."));
   EXPECT_TRUE(log.Contains("QX_Playbtn_clknow"));
 
-  auto* analytics = Build([] { return GameObject::Create("Analytics")->AddComponent<FakeAnalytics>(); });
+  auto* analytics =
+      Build([] { return GameObject::Create("Analytics")->AddComponent<FakeAnalytics>(); });
   log.Clear();
   AdsManager::SendFirebaseEevents(" Setting_Clk ");
   EXPECT_EQ(analytics->events, std::vector<std::string>{"Setting_Clk"});

@@ -38,8 +38,7 @@ void ExpectCompiledDefaults() {
               B{"Inter_Avatar", R::Inter_Avatar, true},
               B{"Inter_User_profile", R::Inter_User_profile, false},
               B{"Inter_Env_weapon", R::Inter_Env_weapon, true},
-              B{"Inter_setting", R::Inter_setting, true},
-              B{"Inter_revive", R::Inter_revive, true},
+              B{"Inter_setting", R::Inter_setting, true}, B{"Inter_revive", R::Inter_revive, true},
               B{"Inter_car_slct", R::Inter_car_slct, false},
               B{"Inter_bike_slct", R::Inter_bike_slct, true},
               B{"Inter_tank_slct", R::Inter_tank_slct, false},
@@ -54,7 +53,9 @@ void ExpectCompiledDefaults() {
   EXPECT_TRUE(R::deviceIds.empty());
 }
 
-TEST_F(RemoteConfigTest, CompiledDefaults) { ExpectCompiledDefaults(); }
+TEST_F(RemoteConfigTest, CompiledDefaults) {
+  ExpectCompiledDefaults();
+}
 
 TEST_F(RemoteConfigTest, ResetRestoresEveryDefault) {
   QXRemoteConfig::Inter_timer_ad = 0;
@@ -78,7 +79,8 @@ TEST_F(RemoteConfigTest, LogStatusFollowsTheDeviceList) {
 
   QXRemoteConfig::deviceIds = {"device-a", "DEVICE-B"};
   QXRemoteConfig::SetLogStatus();
-  EXPECT_TRUE(log.Contains("Id not Found Disable All logs.")) << "the line is written before the filter drops";
+  EXPECT_TRUE(log.Contains("Id not Found Disable All logs."))
+      << "the line is written before the filter drops";
   EXPECT_EQ(Log::Filter(), LogType::Warning) << "the comparison is case-sensitive";
 
   log.Clear();
