@@ -1,5 +1,6 @@
 #include "platform/tween/tween.h"
 
+#include <cmath>
 #include <exception>
 
 #include "platform/core/log.h"
@@ -96,9 +97,20 @@ void Tween::Start() {
     case Kind::Move:
       from_v_ = local_ ? transform_->localPosition() : transform_->position();
       break;
-    case Kind::Rotate:
+    case Kind::Rotate: {
       from_q_ = local_ ? transform_->localRotation() : transform_->rotation();
+      float d = Quaternion::Dot(from_q_, to_q_);
+      if (d < 0.0f) {  // the short way round
+        d = -d;
+        to_q_ = {-to_q_.x, -to_q_.y, -to_q_.z, -to_q_.w};
+      }
+      rot_lerp_ = d >= 0.9999f;
+      if (!rot_lerp_) {
+        rot_omega_ = std::acos(d);
+        rot_inv_sin_ = 1.0f / std::sin(rot_omega_);
+      }
       break;
+    }
     case Kind::Scale:
       from_v_ = transform_->localScale();
       break;
@@ -123,7 +135,16 @@ void Tween::ApplyProgress(float e) {
       break;
     }
     case Kind::Rotate: {
-      Quaternion q = end ? to_q_ : Quaternion::SlerpUnclamped(from_q_, to_q_, e);
+      Quaternion q = to_q_;
+      if (!end) {
+        float s0 = 1.0f - e, s1 = e;
+        if (!rot_lerp_) {
+          s0 = std::sin(s0 * rot_omega_) * rot_inv_sin_;
+          s1 = std::sin(e * rot_omega_) * rot_inv_sin_;
+        }
+        q = {s0 * from_q_.x + s1 * to_q_.x, s0 * from_q_.y + s1 * to_q_.y,
+             s0 * from_q_.z + s1 * to_q_.z, s0 * from_q_.w + s1 * to_q_.w};
+      }
       if (local_) transform_->set_localRotation(q); else transform_->set_rotation(q);
       break;
     }
@@ -267,8 +288,8 @@ void TweenSystem::OnUpdate() {
     bool ended = false;
     bool lost = false;
     try {
-      lost = t->TargetLost();
-      ended = lost || t->Advance(dt);
+      ended = t->Advance(dt);
+      lost = ended && t->TargetLost();
     } catch (const std::exception& e) {
       Log::Exception(std::string("Tween update threw: ") + e.what());
       ended = lost = true;

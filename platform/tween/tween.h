@@ -115,6 +115,9 @@ class Tween {
   Ref<Image> image_;
   Vector3 from_v_, to_v_;
   Quaternion from_q_, to_q_;
+  // Slerp terms worked out once at the start (the end rotations do not change).
+  float rot_omega_ = 0.0f, rot_inv_sin_ = 0.0f;
+  bool rot_lerp_ = true;
   float from_f_ = 0.0f, to_f_ = 0.0f;
   std::function<float()> getter_;
   std::function<void(float)> setter_;
