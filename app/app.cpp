@@ -122,9 +122,22 @@ int RunWindowed(const AppOptions& opt, Game& g) {
   if (!fe.Open(*g.engine, fo)) return kExitFailed;
 
   ScenarioRunner runner(*g.engine);
+  // Frames are paced as on a phone (vsync alone does not pace a virtual display), so --frames N
+  // means about N/60 seconds of play.
+  double rate = g.config.GetDouble("game.frameRate", 60.0);
+  auto budget = std::chrono::duration<double>(rate > 0 ? 1.0 / rate : 0.0);
+  auto deadline = std::chrono::steady_clock::now();
   runner.stepFrame = [&] {
     if (!fe.PumpEvents()) g.engine->RequestQuit();
     g.engine->Tick();
+    if (budget.count() <= 0) return;
+    deadline += std::chrono::duration_cast<std::chrono::steady_clock::duration>(budget);
+    auto now = std::chrono::steady_clock::now();
+    if (deadline > now) {
+      std::this_thread::sleep_until(deadline);
+    } else if (now - deadline > std::chrono::milliseconds(250)) {
+      deadline = now;  // far behind (a stall): do not rush to catch up
+    }
   };
   bool passed = true;
   long long frames = opt.frames;

@@ -186,9 +186,14 @@ bool FrontEnd::Open(Engine& engine, const FrontEndOptions& options) {
   io.IniFilename = nullptr;
   ImGui::StyleColorsDark();
   std::string fontPath = FontPath();
-  if (!fontPath.empty()) m.font = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), 40.0f);
-  if (!m.font) m.font = io.Fonts->AddFontDefault();
-  m.ui.SetFont(m.font);
+  std::vector<ImFont*> fonts;
+  if (!fontPath.empty())
+    for (float px : {18.0f, 32.0f, 56.0f, 96.0f})
+      if (ImFont* f = io.Fonts->AddFontFromFileTTF(fontPath.c_str(), px)) fonts.push_back(f);
+  if (fonts.empty()) fonts.push_back(io.Fonts->AddFontDefault());
+  m.font = fonts.front();
+  io.FontDefault = m.font;
+  m.ui.SetFonts(fonts);
   ImGui_ImplSDL2_InitForOpenGL(m.window, m.gl);
   ImGui_ImplOpenGL3_Init("#version 330 core");
   m.imgui = true;
@@ -419,7 +424,6 @@ void FrontEnd::Impl::DrawOverlay() {
   ImGui::Begin("##frame", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                    ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings);
-  ImGui::SetWindowFontScale(0.5f);
   ImGui::Text("%.1f FPS  %.2f ms (worst %.2f)", avg > 0 ? 1000.0f / avg : 0.0f, avg, worst);
   ImGui::Text("scene %s  frame %llu", engine->activeScene().name().c_str(),
               static_cast<unsigned long long>(engine->frameCount()));

@@ -42,6 +42,12 @@ float Min(float a, float b) {
 
 }  // namespace
 
+ImFont* UiDrawer::FontFor(float size) const {
+  for (ImFont* f : fonts_)
+    if (f->FontSize >= size) return f;
+  return fonts_.empty() ? ImGui::GetFont() : fonts_.back();
+}
+
 void UiDrawer::ClearFocus(ActionQueue& actions) {
   if (InputField* f = focused_.get()) {
     Ref<InputField> ref(f);
@@ -115,8 +121,8 @@ void UiDrawer::DrawText(Text* t, const Rect& r, float scale, const std::string* 
                         float alphaScale) {
   const std::string& s = overrideText ? *overrideText : t->text();
   if (s.empty()) return;
-  ImFont* font = font_ ? font_ : ImGui::GetFont();
   float size = std::max(6.0f, static_cast<float>(t->fontSize()) * scale);
+  ImFont* font = FontFor(size);
   float wrap = r.width > 1.0f ? r.width : 0.0f;
   ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, wrap, s.c_str());
   float x = r.x, y = r.y;
@@ -168,8 +174,8 @@ void UiDrawer::Walk(GameObject* go, Vector2 screen, float scale) {
                          40);
     dl_->AddCircle(V(c.x, c.y), rad, IM_COL32(255, 255, 255, 170), 40, 3.0f);
     const std::string& label = pad->label.empty() ? pad->buttonName : pad->label;
-    ImFont* font = font_ ? font_ : ImGui::GetFont();
     float size = std::max(10.0f, rad * 0.55f);
+    ImFont* font = FontFor(size);
     ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0.0f, label.c_str());
     dl_->AddText(font, size, V(c.x - ts.x * 0.5f, c.y - ts.y * 0.5f),
                  pad->pressed() ? IM_COL32(20, 20, 28, 255) : IM_COL32(255, 255, 255, 230),
@@ -203,7 +209,7 @@ void UiDrawer::Walk(GameObject* go, Vector2 screen, float scale) {
     if (!shown.empty() && look) {
       DrawText(look, tr, scale, &shown);
     } else if (!shown.empty()) {
-      ImFont* font = font_ ? font_ : ImGui::GetFont();
+      ImFont* font = FontFor(std::max(12.0f, r.height * 0.5f));
       dl_->AddText(font, std::max(12.0f, r.height * 0.5f), V(r.x + 8, r.y + r.height * 0.25f),
                    IM_COL32(20, 20, 20, 255), shown.c_str());
     } else if (ph) {

@@ -41,8 +41,9 @@ struct PointerState {
 
 class UiDrawer {
  public:
-  // `font` may be null (ImGui's default font).
-  void SetFont(ImFont* font) { font_ = font; }
+  // Fonts of one face rasterised at several sizes, smallest first; text is drawn with the
+  // smallest one at least as big as it needs, so large titles stay sharp. Empty: ImGui's default.
+  void SetFonts(std::vector<ImFont*> fonts) { fonts_ = std::move(fonts); }
   void Draw(Engine& engine, Vector2 screen, const PointerState& pointer, ActionQueue& actions);
 
   // The pointer is over something the player can press (the game should not also take the
@@ -63,7 +64,8 @@ class UiDrawer {
   void DrawText(Text* t, const Rect& r, float scale, const std::string* overrideText = nullptr,
                 float alphaScale = 1.0f);
 
-  ImFont* font_ = nullptr;
+  ImFont* FontFor(float size) const;
+  std::vector<ImFont*> fonts_;
   ImDrawList* dl_ = nullptr;
   std::vector<Hit> hits_;
   std::vector<const void*> hidden_;  // graphics not to draw this frame (toggle marks, field labels)
