@@ -5,6 +5,7 @@
 //   OnStateEnter         the state became current;
 //   OnStateUpdate        each animation pass while it is current (after time advanced);
 //   OnStateExit          the state stopped being current (before the next state's enter).
+// Controllers have one machine without sub-machines, so OnStateMachineExit is never raised.
 
 #include <string_view>
 

@@ -17,6 +17,9 @@
 // then SetButton(false)) still gives one frame held with the down edge, and the up edge on the
 // frame after.
 //
+// Writers that run inside a frame should be an EngineSystem with order() below -100 writing in
+// OnInput, or write between frames; a write later in the frame shows from the next frame.
+//
 // Axis values are levels, not edges: a value set is visible at once and stays until changed.
 // Unknown axis or button names read as 0 / not pressed. Without a running engine every read
 // returns 0 / false and every write is dropped.

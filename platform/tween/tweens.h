@@ -10,6 +10,9 @@
 //   Tweens::Kill(transform);
 //
 // Every factory returns null (and does nothing) when there is no engine or a null target.
+// A tween without a target (Value, DelayedCall, To without one) keeps running across scene
+// loads: when its callbacks touch a scene object, tie it to that object with SetLink(obj) or
+// capture a Ref, so it ends with the object instead of calling into a destroyed one.
 
 #include "platform/tween/tween_system.h"
 
