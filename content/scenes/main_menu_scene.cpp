@@ -1,5 +1,7 @@
 // The main menu: profile line, Play and the menu buttons, the quit and settings dialogs, the
 // profile editor, the three vehicle selection screens and the loading screen.
+#include <memory>
+
 #include "content/scenes/build_list.h"
 #include "content/scenes/ui_kit.h"
 #include "game/build_manager.h"
@@ -55,7 +57,9 @@ void BuildMainMenuScene(Scene&) {
   auto* canvas = ui::Canvas("MenuCanvas", 0);
   Transform* root = canvas->transform();
 
-  // Main panel.
+  // Main panel. Its buttons are made first so every dialog is drawn above them; the settings
+  // dialog is reached through a slot filled once it exists.
+  auto settingsSlot = std::make_shared<Ref<GameObject>>();
   auto* main = ui::Group("MainPanel", root, true);
   Transform* m = main->transform();
   ui::Label("Title", m, "CitySandbox", {0.5f, 1.0f}, {0, -140}, {1400, 160}, 96);
@@ -63,6 +67,21 @@ void BuildMainMenuScene(Scene&) {
   menu->userNameText = ui::Label("UserName", m, "", {0, 1}, {380, -110}, {360, 80}, 40);
   ui::MakeButton("PlayBtn", m, "Play", {0.5f, 0.5f}, {0, 0}, {520, 160},
                  Call(menu, &MainMenu::Play), ui::kAccent);
+  ui::MakeButton("SettingsBtn", m, "Settings", {0.5f, 0.5f}, {-300, -220}, {360, 110},
+                 [settingsSlot, setting = Call(menu, &MainMenu::Setting)] {
+                   if (GameObject* panel = settingsSlot->get()) panel->SetActive(true);
+                   setting();
+                 });
+  ui::MakeButton("ProfileBtn", m, "Profile", {0.5f, 0.5f}, {0, -220}, {360, 110},
+                 [mm = Ref<MainMenu>(menu)] {
+                   if (mm && mm->profilePanel) mm->profilePanel->gameObject()->SetActive(true);
+                 });
+  ui::MakeButton("RateUsBtn", m, "Rate us", {0.5f, 0.5f}, {300, -220}, {360, 110},
+                 Call(menu, &MainMenu::RateUs));
+  ui::MakeButton("PrivacyBtn", m, "Privacy policy", {1, 0}, {-220, 80}, {380, 90},
+                 Call(menu, &MainMenu::PrivacyPolicy));
+  ui::MakeButton("QuitBtn", m, "Quit", {0, 0}, {180, 80}, {300, 90}, Call(menu, &MainMenu::QuitFun),
+                 ui::kDanger);
 
   auto* settingsPanel = ui::Panel("SettingsPanel", root, ui::kPanel, false, 240);
   ui::Label("Title", settingsPanel->transform(), "Settings", {0.5f, 1.0f}, {0, -90}, {800, 100},
@@ -73,11 +92,7 @@ void BuildMainMenuScene(Scene&) {
                    close();
                    m2();
                  });
-  ui::MakeButton("SettingsBtn", m, "Settings", {0.5f, 0.5f}, {-300, -220}, {360, 110},
-                 [open = Show(settingsPanel, true), m2 = Call(menu, &MainMenu::Setting)] {
-                   open();
-                   m2();
-                 });
+  *settingsSlot = settingsPanel;
 
   auto* profileObject = ui::Panel("ProfilePanel", root, ui::kPanel, false, 200);
   auto* profile = profileObject->AddComponent<Profile>();
@@ -86,13 +101,6 @@ void BuildMainMenuScene(Scene&) {
   ui::MakeButton("CloseBtn", profileObject->transform(), "Close", {0.5f, 0.0f}, {0, 110},
                  {360, 110}, Show(profileObject, false));
   menu->profilePanel = profile;
-  ui::MakeButton("ProfileBtn", m, "Profile", {0.5f, 0.5f}, {0, -220}, {360, 110},
-                 Show(profileObject, true));
-
-  ui::MakeButton("RateUsBtn", m, "Rate us", {0.5f, 0.5f}, {300, -220}, {360, 110},
-                 Call(menu, &MainMenu::RateUs));
-  ui::MakeButton("PrivacyBtn", m, "Privacy policy", {1, 0}, {-220, 80}, {380, 90},
-                 Call(menu, &MainMenu::PrivacyPolicy));
 
   auto* quitPanel = ui::Panel("QuitPanel", root, ui::kPanel, false, 300);
   ui::Label("Question", quitPanel->transform(), "Quit the game?", {0.5f, 0.6f}, {0, 0}, {900, 120},
@@ -102,8 +110,6 @@ void BuildMainMenuScene(Scene&) {
   ui::MakeButton("NoBtn", quitPanel->transform(), "No", {0.5f, 0.3f}, {220, 0}, {320, 110},
                  Call(menu, &MainMenu::QuitNo));
   menu->quitPanel = quitPanel;
-  ui::MakeButton("QuitBtn", m, "Quit", {0, 0}, {180, 80}, {300, 90}, Call(menu, &MainMenu::QuitFun),
-                 ui::kDanger);
 
   // The vehicle selection screens; each continue button leads to the next step.
   menu->carSelectionPanel = SelectionScreen("CarSelectionPanel", "Choose a car", root,
