@@ -1,0 +1,46 @@
+#pragma once
+// A thread that runs the tasks it is handed, one after another, in order: the services SDK's own
+// thread and the device's UI thread. Tasks not yet started when it stops are dropped.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace cs {
+
+class TaskThread {
+ public:
+  explicit TaskThread(std::string name);
+  ~TaskThread();
+  TaskThread(const TaskThread&) = delete;
+  TaskThread& operator=(const TaskThread&) = delete;
+
+  // Safe from any thread. An exception from a task is logged and the thread goes on.
+  void Run(std::function<void()> task);
+  // Blocks until every task handed over so far has finished (tasks they hand over included).
+  // Not from the thread itself.
+  void WaitIdle();
+  // Drops what has not started, finishes the running task, joins. Idempotent.
+  void Stop();
+
+  std::thread::id id() const { return id_; }
+  bool IsCurrent() const { return std::this_thread::get_id() == id_; }
+
+ private:
+  void Loop();
+
+  std::string name_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable idle_;
+  std::deque<std::function<void()>> tasks_;
+  bool busy_ = false;
+  bool stop_ = false;
+  std::thread thread_;
+  std::thread::id id_;
+};
+
+}  // namespace cs
