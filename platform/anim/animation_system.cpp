@@ -56,32 +56,7 @@ void AnimationSystem::OnAnimation() {
 // on Linux and Android) and compares it with the slot of a class known not to override it (an
 // Animator). The alternative, asking every component class to declare it, is easy to forget.
 bool AnimationSystem::OverridesAnimatorMove(const Behaviour* b) {
-  if (!b) return false;
-  using Fn = void (Behaviour::*)();
-  struct Rep {
-    uintptr_t ptr;
-    ptrdiff_t adj;
-  };
-  static_assert(sizeof(Fn) == sizeof(Rep), "Itanium member pointer layout expected");
-  static const size_t slot = [] {
-    Fn pmf = &Behaviour::OnAnimatorMove;
-    Rep rep;
-    std::memcpy(&rep, &pmf, sizeof rep);
-#if defined(__arm__) || defined(__aarch64__)
-    return static_cast<size_t>(rep.ptr) / sizeof(void*);  // ARM: virtual flag lives in adj
-#else
-    return static_cast<size_t>(rep.ptr - 1) / sizeof(void*);  // virtual: 1 + vtable offset
-#endif
-  }();
-  static const void* base = [] {
-    Animator probe;  // declares no OnAnimatorMove of its own
-    const void* const* vt;
-    std::memcpy(&vt, static_cast<const void*>(static_cast<const Behaviour*>(&probe)), sizeof vt);
-    return vt[slot];
-  }();
-  const void* const* vt;
-  std::memcpy(&vt, static_cast<const void*>(b), sizeof vt);
-  return vt[slot] != base;
+  return b && b->overridesAnimatorMove();
 }
 
 }  // namespace cs

@@ -28,6 +28,14 @@ class Collider;
 struct Collision;
 class Engine;
 
+// Which per-frame callbacks a behaviour type overrides, so the engine only calls those.
+enum CallbackBits : uint8_t {
+  kUpdateBit = 1,
+  kFixedUpdateBit = 2,
+  kLateUpdateBit = 4,
+  kAnimatorMoveBit = 8,
+};
+
 class Component : public Object {
  public:
   GameObject* gameObject() const { return game_object_; }
@@ -62,6 +70,8 @@ class Behaviour : public Component {
   void set_enabled(bool on);
   bool isActiveAndEnabled() const;
   bool IsBehaviour() const override { return true; }
+  // True when this behaviour's class overrides OnAnimatorMove (it then takes over root motion).
+  bool overridesAnimatorMove() const { return (callbacks_ & kAnimatorMoveBit) != 0; }
 
   // Lifecycle callbacks: override the ones you need (keep them public).
   virtual void Awake() {}
@@ -125,8 +135,6 @@ class Behaviour : public Component {
   std::unordered_map<std::string, Handler> handlers_;
 };
 
-// Which per-frame callbacks a behaviour type overrides, so the engine only calls those.
-enum CallbackBits : uint8_t { kUpdateBit = 1, kFixedUpdateBit = 2, kLateUpdateBit = 4 };
 
 template <typename T>
 constexpr uint8_t CallbackMaskOf() {
@@ -146,6 +154,12 @@ constexpr uint8_t CallbackMaskOf() {
       if (!std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>) m |= kLateUpdateBit;
     } else {
       m |= kLateUpdateBit;
+    }
+    if constexpr (requires { &T::OnAnimatorMove; }) {
+      if (!std::is_same_v<decltype(&T::OnAnimatorMove), void (Behaviour::*)()>)
+        m |= kAnimatorMoveBit;
+    } else {
+      m |= kAnimatorMoveBit;
     }
   }
   return m;
