@@ -182,6 +182,8 @@ int EnableWal(sqlite3* db) {
   if (rc != SQLITE_OK) return rc;
   if (mode != "wal")
     Log::Warning("Preferences file stays in journal mode \"" + mode + "\" (no WAL support here)");
+  // After a checkpoint the journal is cut back rather than left at its largest size.
+  Exec(db, "PRAGMA journal_size_limit=1048576");
   return Exec(db, "PRAGMA synchronous=NORMAL");
 }
 
@@ -313,6 +315,10 @@ void SqlitePrefsStore::OpenFile() {
       } else {
         Configure(db_);
         found = Inspect(db_);
+        // Writable on disk yet read-only once its header is read: the header claims a file
+        // format newer than this SQLite writes.
+        if (found.verdict == Verdict::Ok && sqlite3_db_readonly(db_, "main") == 1)
+          found = {Verdict::Corrupt, "file format too new to write"};
         if (found.verdict == Verdict::Ok || found.verdict == Verdict::Blank) {
           int wrc = EnableWal(db_);
           if (wrc == SQLITE_OK && found.verdict == Verdict::Blank) wrc = InitSchema(db_);
@@ -321,8 +327,10 @@ void SqlitePrefsStore::OpenFile() {
             persistent_ = true;
             return;
           }
-          found = wrc == SQLITE_OK ? Finding{Verdict::Corrupt, sqlite3_errmsg(db_)}
-                                   : FromCode(wrc, db_);
+          // The file itself is writable, so a refusal here (a header that claims a newer file
+          // format, say) means the file is not one this store can keep using.
+          found = FromCode(wrc == SQLITE_OK ? SQLITE_CORRUPT : wrc, db_);
+          if (found.verdict != Verdict::Busy) found.verdict = Verdict::Corrupt;
         }
       }
     }

@@ -12,6 +12,9 @@
 // all (read-only folder, file locked by another running copy of the game) the store lives in
 // memory for the session, again with an error line.
 //
+// Locking: the store holds its file exclusively while it is open; a second store on the same
+// file (another copy of the game) waits a second, then lives in memory with an error line.
+//
 // Threads: the game calls it from the main thread; every call takes an internal mutex, so an SDK
 // thread reading a key is safe too.
 
@@ -32,7 +35,8 @@ class SqlitePrefsStore final : public PrefsStore {
  public:
   // The name of the store's file inside the data folder.
   static constexpr const char* kFileName = "prefs.db";
-  // A path of ":memory:" gives a store that keeps nothing after it is destroyed (tests).
+  // A path of ":memory:" (or an empty one) gives a store that keeps nothing after it is
+  // destroyed (tests).
   static constexpr const char* kMemoryPath = ":memory:";
 
   static std::shared_ptr<SqlitePrefsStore> Open(const std::string& path);

@@ -338,6 +338,18 @@ const BadFile kBadFiles[] = {
        for (size_t i = 4096 + 8; i < 4096 + 200; ++i) db[i] = static_cast<char>(0xA5);
        WriteAll(p, db);
      }},
+    {"RowsOutOfKeyOrder",  // every page is sound on its own; only a full check sees it
+     [](const std::string& p) {
+       std::string db = HealthyDatabase(p);
+       db.replace(db.find("key150"), 6, "key050");
+       WriteAll(p, db);
+     }},
+    {"HeaderClaimsANewerFileFormat",  // SQLite opens such a file read-only
+     [](const std::string& p) {
+       std::string db = HealthyDatabase(p);
+       db[18] = 3;
+       WriteAll(p, db);
+     }},
     {"AnotherProgramsDatabase",
      [](const std::string& p) { ForeignDatabase(p, "CREATE TABLE users(id, name)"); }},
     {"PrefsTableOfAnotherShape",
