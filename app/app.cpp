@@ -1,25 +1,25 @@
 #include "app/app.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "app/scenario_runner.h"
+#include "app/sdk_commands.h"
 #include "platform/core/clock.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs_store.h"
-#if __has_include("platform/prefs/sqlite_prefs_store.h")
 #include "platform/prefs/data_dir.h"
 #include "platform/prefs/sqlite_prefs_store.h"
-#define CS_HAVE_SQLITE_PREFS 1
-#endif
+#include "platform/sdk/ads/ad_sdks.h"
 #include "platform/sdk/config.h"
+#include "platform/sdk/services/service_sdks.h"
 
 #if __has_include("content/scenes/build_list.h")
 #include "content/scenes/build_list.h"
@@ -50,23 +50,37 @@ std::vector<SceneDefinition> GameBuildList() {
 #endif
 }
 
-// Scenes, preferences and configuration are in place; the caller runs the frames.
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+// Everything a run needs, torn down in the reverse order: the SDK stand-ins post into the
+// engine's queue from their threads, so they go before it.
 struct Game {
   std::unique_ptr<Clock> clock;
   std::unique_ptr<Engine> engine;
   Config config;
   std::string dataDir;
+
+  ~Game() {
+    if (!engine) return;
+    engine->Quit();
+    AdSdks::Reset();
+    ServiceSdks::Reset();
+    PlayerPrefs::Save();
+    engine.reset();
+    PlayerPrefs::SetStore(std::make_shared<MemoryPrefsStore>());
+  }
 };
 
-bool StartGame(const AppOptions& opt, Game& g, std::string& error) {
+bool StartGame(const AppOptions& opt, bool freshStart, Game& g, std::string& error) {
   if (!LoadAppConfig(opt, g.config, error)) return false;
-#ifdef CS_HAVE_SQLITE_PREFS
   g.dataDir = ResolveDataDir(opt.dataDir);
-#else
-  g.dataDir = opt.dataDir.empty() ? "city-sandbox-data" : opt.dataDir;
-  std::error_code ec;
-  fs::create_directories(g.dataDir, ec);
-#endif
   Log::AddFileSink((fs::path(g.dataDir) / "game.log").string());
   if (opt.headless) {
     g.clock = std::make_unique<VirtualClock>();
@@ -74,12 +88,13 @@ bool StartGame(const AppOptions& opt, Game& g, std::string& error) {
     g.clock = std::make_unique<WallClock>();
   }
   g.engine = std::make_unique<Engine>(*g.clock, opt.seed);
-#ifdef CS_HAVE_SQLITE_PREFS
-  PlayerPrefs::SetStore(SqlitePrefsStore::Open(SqlitePrefsStore::PathIn(g.dataDir)));
-#else
-  Log::Warning("no lasting preferences store in this build: preferences live in memory");
-  PlayerPrefs::SetStore(std::make_shared<MemoryPrefsStore>());
-#endif
+  if (freshStart) {
+    PlayerPrefs::SetStore(std::make_shared<MemoryPrefsStore>());
+  } else {
+    PlayerPrefs::SetStore(SqlitePrefsStore::Open(SqlitePrefsStore::PathIn(g.dataDir)));
+  }
+  ServiceSdks::Install(SimulatedServiceSdks::Create(g.config, g.dataDir));
+  AdSdks::InstallSimulated(g.config);
 
   std::vector<SceneDefinition> scenes = GameBuildList();
   if (scenes.empty()) {
@@ -91,37 +106,49 @@ bool StartGame(const AppOptions& opt, Game& g, std::string& error) {
   return true;
 }
 
-int RunHeadless(const AppOptions& opt, Game& g) {
-  ScenarioRunner runner(*g.engine);
+// Plays the script, or runs frames; prints the failure and the summary.
+int Play(const AppOptions& opt, const std::string& script, ScenarioRunner& runner,
+         const std::function<void(long long frame)>& beforeFrame, long long frames,
+         double seconds) {
   bool passed = true;
   if (!opt.script.empty()) {
-    if (!runner.LoadFile(opt.script)) {
+    if (!runner.Load(script)) {
       std::fprintf(stderr, "city-sandbox: %s: %s\n", opt.script.c_str(), runner.error().c_str());
       return kExitUsage;
     }
     passed = runner.Run();
-    if (!passed) std::fprintf(stderr, "%s:%s\n", opt.script.c_str(), runner.error().c_str() + 4);
+    if (!passed) std::fprintf(stderr, "%s: %s\n", opt.script.c_str(), runner.error().c_str());
+  } else if (beforeFrame) {
+    Engine& engine = Engine::Current();
+    auto start = std::chrono::steady_clock::now();
+    for (long long i = 0; !engine.quitRequested(); ++i) {
+      if (frames >= 0 && i >= frames) break;
+      double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (seconds >= 0 && wall >= seconds) break;
+      beforeFrame(i);
+      runner.Step();
+    }
   } else {
-    long long frames = opt.frames;
-    double seconds = opt.seconds;
     if (frames < 0 && seconds < 0) seconds = 10.0;
     runner.RunFor(frames, seconds);
   }
   if (opt.summary) std::printf("%s\n", runner.SummaryJson().c_str());
-  Log::Info("headless run ended after " + std::to_string(runner.frames()) + " frames");
+  Log::Info("run ended after " + std::to_string(runner.frames()) + " frames");
   return passed ? kExitOk : kExitFailed;
 }
 
 #ifdef CS_HAVE_RENDER
-int RunWindowed(const AppOptions& opt, Game& g) {
+int RunWindowed(const AppOptions& opt, const std::string& script, Game& g) {
   render::FrontEnd fe;
   render::FrontEndOptions fo;
   fo.width = opt.width;
   fo.height = opt.height;
   fo.mute = opt.mute;
+  fo.title = g.config.GetString("game.title", "CitySandbox");
   if (!fe.Open(*g.engine, fo)) return kExitFailed;
 
   ScenarioRunner runner(*g.engine);
+  AddSdkCommands(runner);
   // Frames are paced as on a phone (vsync alone does not pace a virtual display), so --frames N
   // means about N/60 seconds of play.
   double rate = g.config.GetDouble("game.frameRate", 60.0);
@@ -139,37 +166,21 @@ int RunWindowed(const AppOptions& opt, Game& g) {
       deadline = now;  // far behind (a stall): do not rush to catch up
     }
   };
-  bool passed = true;
   long long frames = opt.frames;
   if (!opt.screenshot.empty() && frames < 0 && opt.seconds < 0) frames = 120;
-  if (!opt.script.empty()) {
-    if (!runner.LoadFile(opt.script)) {
-      std::fprintf(stderr, "city-sandbox: %s: %s\n", opt.script.c_str(), runner.error().c_str());
-      return kExitUsage;
-    }
-    passed = runner.Run();
-    if (!passed) std::fprintf(stderr, "%s:%s\n", opt.script.c_str(), runner.error().c_str() + 4);
-  } else {
-    auto start = std::chrono::steady_clock::now();
-    for (long long i = 0; !g.engine->quitRequested(); ++i) {
-      if (frames >= 0 && i >= frames) break;
-      double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      if (opt.seconds >= 0 && wall >= opt.seconds) break;
-      if (!opt.screenshot.empty() && frames >= 0 && i == frames - 1)
-        fe.RequestScreenshot(opt.screenshot);
-      runner.Step();
-    }
-  }
-  if (!opt.screenshot.empty() && !fe.screenshotWritten()) {
-    // The loop ended another way (a script, the window closing): take the next frame.
+  auto beforeFrame = [&](long long i) {
+    if (!opt.screenshot.empty() && frames >= 0 && i == frames - 1)
+      fe.RequestScreenshot(opt.screenshot);
+  };
+  int code = Play(opt, script, runner, beforeFrame, frames, opt.seconds);
+  if (!opt.screenshot.empty() && !fe.screenshotWritten() && !g.engine->quitRequested()) {
+    // The run ended another way (a script, a time limit): the next frame is the picture.
     fe.RequestScreenshot(opt.screenshot);
-    fe.PumpEvents();
-    g.engine->Tick();
+    runner.Step();
   }
-  if (opt.summary) std::printf("%s\n", runner.SummaryJson().c_str());
   fe.Close();
-  if (!opt.screenshot.empty() && !fe.screenshotWritten()) return kExitFailed;
-  return passed ? kExitOk : kExitFailed;
+  if (!opt.screenshot.empty() && !fe.screenshotWritten() && code == kExitOk) code = kExitFailed;
+  return code;
 }
 #endif
 
@@ -190,11 +201,9 @@ bool LoadAppConfig(const AppOptions& opt, Config& config, std::string& error) {
   std::string path = opt.configPath.empty() ? DefaultConfigPath("") : opt.configPath;
   if (path.empty()) {
     Log::Warning("no configuration file found; running on built-in defaults");
-  } else if (!config.LoadFile(path)) {
-    if (!opt.configPath.empty()) {
-      error = "cannot read the configuration " + path;
-      return false;
-    }
+  } else if (!config.LoadFile(path) && !opt.configPath.empty()) {
+    error = "cannot read the configuration " + path;
+    return false;
   }
   for (const std::string& o : opt.overrides)
     if (!config.ApplyOverride(o)) {
@@ -214,35 +223,37 @@ int RunApp(const AppOptions& opt, const std::string& argv0) {
     std::fprintf(stderr, "city-sandbox: --width and --height must be at least 64\n");
     return kExitUsage;
   }
-  Log::SetConsole(opt.verbose || !opt.headless);
 #ifndef CS_HAVE_RENDER
   if (!opt.headless) {
-    std::fprintf(
-        stderr,
-        "city-sandbox: built without the window (SDL2, OpenGL, Dear ImGui); run with --headless\n");
+    std::fprintf(stderr,
+                 "city-sandbox: built without the window (SDL2, OpenGL, Dear ImGui); run with "
+                 "--headless\n");
     return kExitFailed;
   }
 #endif
+  std::string script;
+  if (!opt.script.empty() && !ReadFile(opt.script, script)) {
+    std::fprintf(stderr, "city-sandbox: cannot read the scenario %s\n", opt.script.c_str());
+    return kExitUsage;
+  }
+  Log::SetConsole(opt.verbose || !opt.headless);
+
   Game g;
   std::string error;
-  if (!StartGame(opt, g, error)) {
+  if (!StartGame(opt, ScenarioRunner::WantsFreshStart(script), g, error)) {
     std::fprintf(stderr, "city-sandbox: %s\n", error.c_str());
     return kExitUsage;
   }
-  int code = kExitOk;
   if (opt.headless) {
-    code = RunHeadless(opt, g);
+    ScenarioRunner runner(*g.engine);
+    AddSdkCommands(runner);
+    return Play(opt, script, runner, nullptr, opt.frames, opt.seconds);
   }
 #ifdef CS_HAVE_RENDER
-  else {
-    code = RunWindowed(opt, g);
-  }
+  return RunWindowed(opt, script, g);
+#else
+  return kExitFailed;
 #endif
-  g.engine->Quit();
-  PlayerPrefs::Save();
-  g.engine.reset();
-  PlayerPrefs::SetStore(std::make_shared<MemoryPrefsStore>());
-  return code;
 }
 
 }  // namespace cs

@@ -160,6 +160,15 @@ double ScenarioRunner::wallSeconds() const {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start_).count();
 }
 
+std::vector<std::string> ScenarioRunner::events() const {
+  std::vector<std::string> all = events_;
+  if (eventSource) {
+    std::vector<std::string> more = eventSource();
+    all.insert(all.end(), more.begin(), more.end());
+  }
+  return all;
+}
+
 bool ScenarioRunner::LogContains(std::string_view fragment) const {
   std::lock_guard lock(log_mutex_);
   for (const auto& l : log_lines_)
@@ -221,6 +230,20 @@ bool ScenarioRunner::Load(std::string_view script) {
   return true;
 }
 
+bool ScenarioRunner::WantsFreshStart(std::string_view script) {
+  size_t pos = 0;
+  while (pos < script.size()) {
+    size_t nl = script.find('\n', pos);
+    std::string_view line =
+        Trim(script.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos));
+    pos = nl == std::string_view::npos ? script.size() : nl + 1;
+    if (line.empty() || line.front() == '#') continue;
+    std::vector<std::string> words;
+    return SplitScenarioLine(line, words) && words.size() == 1 && words[0] == "fresh-start";
+  }
+  return false;
+}
+
 bool ScenarioRunner::LoadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
@@ -277,8 +300,8 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& why) {
   }
 }
 
-bool ScenarioRunner::WaitUntil(const std::function<bool()>& done, double limitSeconds,
-                               std::string& why, const std::string& waitingFor) {
+bool ScenarioRunner::WaitFor(const std::function<bool()>& done, double limitSeconds,
+                             std::string& why, const std::string& waitingFor) {
   double start = engine_.time().unscaledTime;
   while (!done()) {
     if (engine_.quitRequested()) {
@@ -327,7 +350,7 @@ std::string ScenarioRunner::SummaryJson() const {
   j["gameSeconds"] = engine_.time().time;
   j["wallSeconds"] = wallSeconds();
   j["scenesVisited"] = scenes_;
-  j["eventsSent"] = events_;
+  j["eventsSent"] = events();
   if (!error_.empty()) {
     j["failure"] = {{"line", failed_line_}, {"message", error_}};
   }
@@ -368,13 +391,13 @@ void ScenarioRunner::RegisterBuiltins() {
       double target = engine_.time().time + s;
       // Frozen game time (an ad break, a pause) would never get there: give up after a while.
       double limit = std::max(60.0, 10.0 * s);
-      return WaitUntil([&] { return engine_.time().time >= target - 1e-6; }, limit, why,
-                       Fmt(s) + " s of game time (is the time scale 0?)");
+      return WaitFor([&] { return engine_.time().time >= target - 1e-6; }, limit, why,
+                     Fmt(s) + " s of game time (is the time scale 0?)");
     }
     if (unit == "realtime") {
       double target = engine_.time().unscaledTime + s;
-      return WaitUntil([&] { return engine_.time().unscaledTime >= target - 1e-6; }, s + 1.0, why,
-                       Fmt(s) + " s of real time");
+      return WaitFor([&] { return engine_.time().unscaledTime >= target - 1e-6; }, s + 1.0, why,
+                     Fmt(s) + " s of real time");
     }
     why = "wait takes frames, seconds or realtime, not " + Quote(unit);
     return false;
@@ -501,6 +524,11 @@ void ScenarioRunner::RegisterBuiltins() {
     vc->ShiftDateTime(s);
     return true;
   });
+  AddCommand("fresh-start", 0, 0, [this](const ScenarioCommand& c, std::string& why) {
+    if (!script_.empty() && script_.front().line == c.line) return true;
+    why = "fresh-start must be the first command (the game has started by now)";
+    return false;
+  });
   AddCommand("log", 1, -1, [](const ScenarioCommand& c, std::string&) {
     Log::Info(c.Rest(0));
     return true;
@@ -520,14 +548,15 @@ void ScenarioRunner::RegisterBuiltins() {
     return false;
   });
   AddCommand("expect-event", 1, 1, [this](const ScenarioCommand& c, std::string& why) {
-    for (const auto& e : events_)
+    std::vector<std::string> sent = events();
+    for (const auto& e : sent)
       if (e == c.args[0]) return true;
-    why = "no analytics event " + Quote(c.args[0]) + " was sent (" +
-          std::to_string(events_.size()) + " sent)";
+    why = "no analytics event " + Quote(c.args[0]) + " was sent (" + std::to_string(sent.size()) +
+          " sent)";
     return false;
   });
   AddCommand("expect-no-event", 1, 1, [this](const ScenarioCommand& c, std::string& why) {
-    for (const auto& e : events_)
+    for (const auto& e : events())
       if (e == c.args[0]) {
         why = "the analytics event " + Quote(c.args[0]) + " was sent";
         return false;
@@ -640,16 +669,16 @@ void ScenarioRunner::RegisterBuiltins() {
                double limit = 0;
                if (!timeout(c, limit, why)) return false;
                std::string t = joinedButLast(c);
-               return WaitUntil([&] { return LogContains(t); }, limit, why,
-                                "a log line with " + Quote(t));
+               return WaitFor([&] { return LogContains(t); }, limit, why,
+                              "a log line with " + Quote(t));
              });
   AddCommand("wait-until-scene", 2, -1,
              [this, timeout, joinedButLast](const ScenarioCommand& c, std::string& why) {
                double limit = 0;
                if (!timeout(c, limit, why)) return false;
                std::string name = joinedButLast(c);
-               bool ok = WaitUntil([&] { return engine_.activeScene().name() == name; }, limit, why,
-                                   "the scene " + Quote(name));
+               bool ok = WaitFor([&] { return engine_.activeScene().name() == name; }, limit, why,
+                                 "the scene " + Quote(name));
                if (!ok) why += " (the active scene is " + Quote(engine_.activeScene().name()) + ")";
                return ok;
              });
@@ -658,7 +687,7 @@ void ScenarioRunner::RegisterBuiltins() {
                double limit = 0;
                if (!timeout(c, limit, why)) return false;
                std::string path = joinedButLast(c);
-               return WaitUntil(
+               return WaitFor(
                    [&] {
                      GameObject* go = FindObject(engine_, path);
                      return go && go->activeInHierarchy();

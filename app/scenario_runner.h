@@ -19,6 +19,8 @@
 //   app-pause on|off         the application goes to the background or comes back
 //   shift-date S             moves the device's date-time by S seconds (no frames run)
 //   log TEXT                 writes TEXT to the log
+//   fresh-start              (first command only) the game starts with no stored preferences
+//                            and keeps none, so the run does not depend on earlier runs
 //   expect-log TEXT | expect-no-log TEXT        a log line containing TEXT appeared so far / not
 //   expect-event NAME        an analytics event of that name was sent so far
 //   expect-no-event NAME
@@ -86,6 +88,10 @@ class ScenarioRunner {
   // whichever is given (>= 0); stops early when the game quits.
   void RunFor(long long frames, double seconds);
 
+  // Whether the script's first command is fresh-start (the application then starts the game on
+  // an empty in-memory preferences store).
+  static bool WantsFreshStart(std::string_view script);
+
   // One frame, counted in the summary.
   void Step();
 
@@ -97,13 +103,20 @@ class ScenarioRunner {
   using Handler = std::function<bool(const ScenarioCommand&, std::string& why)>;
   void AddCommand(std::string verb, int minArgs, int maxArgs, Handler handler);
 
-  // Analytics events seen so far; the application feeds them from the analytics sink.
+  // Analytics events sent so far: those recorded here and those eventSource reports (the
+  // application points it at the analytics stand-ins).
   void RecordEvent(std::string name) { events_.push_back(std::move(name)); }
-  const std::vector<std::string>& events() const { return events_; }
+  std::function<std::vector<std::string>()> eventSource;
+  std::vector<std::string> events() const;
   const std::vector<std::string>& scenesVisited() const { return scenes_; }
   uint64_t frames() const { return frames_; }
   double wallSeconds() const;
   bool LogContains(std::string_view fragment) const;
+
+  // Steps frames until `done` holds. False, with `why` filled, when `limitSeconds` of real time
+  // pass first or the game quits. For commands added with AddCommand.
+  bool WaitFor(const std::function<bool()>& done, double limitSeconds, std::string& why,
+               const std::string& waitingFor);
 
   // {"result": ..., "frames": ..., "simulatedSeconds": ..., "gameSeconds": ..., "wallSeconds": ...,
   //  "scenesVisited": [...], "eventsSent": [...], "failure": {...}}
@@ -121,10 +134,6 @@ class ScenarioRunner {
   };
   bool Execute(const ScenarioCommand& c, std::string& why);
   bool Fail(const ScenarioCommand& c, const std::string& why);
-  // Steps until `done` holds; false (why filled) when `limitSeconds` of real time pass first or
-  // the game quits.
-  bool WaitUntil(const std::function<bool()>& done, double limitSeconds, std::string& why,
-                 const std::string& waitingFor);
   void RegisterBuiltins();
 
   Engine& engine_;
