@@ -3,7 +3,11 @@
 // asynchronous operations that finish later on the main thread; a timed sequence waits for them:
 //
 //   auto request = review.RequestReviewFlow();
-//   co_await WaitUntil{[request] { return request->IsDone(); }};
+//   WaitUntil requested{[request] { return request->IsDone(); }};
+//   co_await requested;
+//
+// Keep the awaitable in a named variable: g++ 12 destroys the captures of a temporary awaitable
+// in a co_await expression twice, and a captured shared_ptr then frees its operation twice.
 //   if (request->Error() != ReviewErrorCode::NoError) { ... ReviewErrorCodeName(request->Error()) }
 
 #include <cstdint>
