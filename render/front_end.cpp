@@ -23,6 +23,7 @@
 #include "render/audio_output.h"
 #include "render/gl.h"
 #include "render/scene_renderer.h"
+#include "render/sdk_overlay.h"
 #include "render/ui_drawer.h"
 
 namespace cs::render {
@@ -100,6 +101,7 @@ struct FrontEnd::Impl {
   int width = 0, height = 0;
   std::unique_ptr<SceneRenderer> scene;
   UiDrawer ui;
+  SdkOverlay sdk;
   AudioOutput audio;
   ActionQueue actions;
   ImFont* font = nullptr;
@@ -236,7 +238,7 @@ void FrontEnd::Close() {
 
 void FrontEnd::Impl::FeedKeyboard() {
   const Uint8* k = SDL_GetKeyboardState(nullptr);
-  bool typing = ui.focusedField() != nullptr;
+  bool typing = ui.focusedField() != nullptr || sdk.wantsText();
   auto key = [&](SDL_Scancode s) { return !typing && k[s]; };
   float h = (key(SDL_SCANCODE_D) ? 1.0f : 0.0f) - (key(SDL_SCANCODE_A) ? 1.0f : 0.0f);
   float v = (key(SDL_SCANCODE_W) ? 1.0f : 0.0f) - (key(SDL_SCANCODE_S) ? 1.0f : 0.0f);
@@ -291,6 +293,7 @@ bool FrontEnd::PumpEvents() {
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         bool down = e.type == SDL_KEYDOWN;
+        if (m.sdk.wantsText()) break;  // the dialog's own text field has the keyboard
         if (InputField* f = m.ui.focusedField(); f && down) {
           Ref<InputField> ref(f);
           if (e.key.keysym.sym == SDLK_BACKSPACE) {
@@ -357,11 +360,12 @@ bool FrontEnd::PumpEvents() {
   m.pointer.down = left;
   m.leftWasDown = left;
   // A press on the world, not on a control, is a shot.
-  if (m.pointer.pressed && !m.ui.pointerOverControl() && !ImGui::GetIO().WantCaptureMouse) {
+  if (m.pointer.pressed && !m.ui.pointerOverControl() && !m.sdk.capturesPointer() &&
+      !ImGui::GetIO().WantCaptureMouse) {
     m.mouseShoot = true;
     Input::SetKey(KeyCode::Mouse0, true);
   }
-  if (m.ui.focusedField()) {
+  if (m.ui.focusedField() || m.sdk.wantsText()) {
     if (!SDL_IsTextInputActive()) SDL_StartTextInput();
   } else if (SDL_IsTextInputActive()) {
     SDL_StopTextInput();
@@ -399,8 +403,14 @@ void FrontEnd::Impl::Render() {
 
   auto* vis = engine->FindSystem<VisibilitySystem>();
   scene->Draw(vis, Camera::main(), width, height);
-  ui.Draw(*engine, Vector2{static_cast<float>(width), static_cast<float>(height)}, pointer,
-          actions);
+  Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
+  // While an ad or a system dialog covers the screen, the game's UI sees no pointer.
+  PointerState uiPointer = pointer;
+  if (sdk.capturesPointer())
+    uiPointer = PointerState{{-1.0f, -1.0f}, false, false, pointer.released};
+  ui.Draw(*engine, screen, uiPointer, actions);
+  sdk.DrawViews(screen);
+  sdk.DrawModal(*engine, screen, actions);
   if (overlay) DrawOverlay();
 
   ImGui::Render();
