@@ -73,6 +73,8 @@ BENCHMARK(BM_PrefsWriteAndSave)->Unit(benchmark::kMicrosecond);
 // Shows the usual table and keeps each benchmark's time per iteration in microseconds.
 class Collect : public benchmark::ConsoleReporter {
  public:
+  // No colours: the METRIC lines that follow must start their lines.
+  Collect() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
