@@ -108,8 +108,11 @@ void Backend::UpdateWheels(BodySim& b, float dt) {
     float compression = travel - w->suspension_length_;
     float rest = travel * (1.0f - Mathf::Clamp01(w->spring_.targetPosition));
     float speed = -Vector3::Dot(rel, up);
-    float k = std::min(std::max(w->spring_.spring, 0.0f), share / (dt * dt));
-    float c = std::min(std::max(w->spring_.damper, 0.0f), share / dt);
+    btVector3 arm = ToBt(point) - com;
+    float share_of_contacts = 1.0f / static_cast<float>(std::max(grounded, 1));
+    float mz = EffectiveMass(body, arm, up) * share_of_contacts;
+    float k = std::min(std::max(w->spring_.spring, 0.0f), 0.5f * mz / (dt * dt));
+    float c = std::min(std::max(w->spring_.damper, 0.0f), 0.5f * mz / dt);
     float load = share * g * std::max(0.0f, -Vector3::Dot(up, gdir));
     float fz = std::max(0.0f, load + k * (compression - rest) + c * speed);
 
@@ -119,8 +122,6 @@ void Backend::UpdateWheels(BodySim& b, float dt) {
     Vector3 side = Vector3::ProjectOnPlane(steer * t->right(), n).normalized();
     float vl = Vector3::Dot(rel, fwd);
     float vs = Vector3::Dot(rel, side);
-    btVector3 arm = ToBt(point) - com;
-    float share_of_contacts = 1.0f / static_cast<float>(std::max(grounded, 1));
     float ml = EffectiveMass(body, arm, fwd) * share_of_contacts;
     float ms = EffectiveMass(body, arm, side) * share_of_contacts;
 
