@@ -3,8 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
+#include <optional>
 
 #include "platform/sdk/services/main_thread_delivery.h"
 #include "platform/sdk/services/reachability.h"
@@ -82,6 +84,21 @@ int CurlHttpClient::running() const {
                                         [](const Worker& w) { return !w.finished->load(); }));
 }
 
+void CurlHttpClient::SetCannedResponse(const std::string& url, HttpResponse response) {
+  std::lock_guard lock(mutex_);
+  canned_[url] = std::move(response);
+}
+
+void CurlHttpClient::ClearCannedResponses() {
+  std::lock_guard lock(mutex_);
+  canned_.clear();
+}
+
+std::vector<std::string> CurlHttpClient::requestedUrls() const {
+  std::lock_guard lock(mutex_);
+  return requested_;
+}
+
 void CurlHttpClient::JoinFinished() {
   std::list<Worker> done;
   {
@@ -111,6 +128,10 @@ std::shared_ptr<HttpOperation> CurlHttpClient::Get(std::string url,
 
   // No network: fail on the next frame without starting a transfer.
   if (reachability_ && !reachability_->IsReachable()) {
+    {
+      std::lock_guard lock(mutex_);
+      requested_.push_back(op->url());
+    }
     deliver(HttpResponse{false, 0, {}, kNoNetworkError});
     return op;
   }
@@ -134,10 +155,17 @@ std::shared_ptr<HttpOperation> CurlHttpClient::Get(std::string url,
 HttpResponse CurlHttpClient::GetBlocking(const std::string& url, double timeoutSeconds,
                                          const std::atomic<bool>* cancel) {
   HttpResponse r;
+  std::optional<HttpResponse> canned;
+  {
+    std::lock_guard lock(mutex_);
+    requested_.push_back(url);
+    if (auto it = canned_.find(url); it != canned_.end()) canned = it->second;
+  }
   if (reachability_ && !reachability_->IsReachable()) {
     r.error = kNoNetworkError;
     return r;
   }
+  if (canned) return *canned;
   if (!HasHttpScheme(url)) {
     r.error = "Unsupported address (only http and https are fetched): " + url;
     return r;

@@ -6,9 +6,11 @@
 // before the engine whose queue it posts to.
 
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/sdk/services/http_client.h"
 
@@ -32,6 +34,14 @@ class CurlHttpClient final : public IHttpClient {
   // Transfers still on a worker thread.
   int running() const;
 
+  // --- controls for tests and the scenario runner ---
+  // GETs of exactly `url` get `response` without touching the network (still on a worker, still
+  // through the main-thread queue, still refused while the network is off).
+  void SetCannedResponse(const std::string& url, HttpResponse response);
+  void ClearCannedResponses();
+  // Every address asked for so far, in order.
+  std::vector<std::string> requestedUrls() const;
+
   static constexpr const char* kNoNetworkError = "No internet connection (network not reachable)";
   static constexpr size_t kMaxBodyBytes = 4u << 20;
 
@@ -47,6 +57,8 @@ class CurlHttpClient final : public IHttpClient {
   double default_timeout_;
   mutable std::mutex mutex_;
   std::list<Worker> workers_;
+  std::map<std::string, HttpResponse> canned_;
+  std::vector<std::string> requested_;
 };
 
 }  // namespace cs

@@ -29,7 +29,8 @@ struct DialogRequest {
 };
 
 // Called on the UI thread with the pressed button; `text` is what the player typed for a
-// prompt's positive button, "" otherwise.
+// prompt's positive button, "" otherwise. Game callbacks that touch scene objects or the engine
+// belong on the main thread: post them to Engine::Current().mainThread() from here.
 using DialogListener = std::function<void(DialogButton which, const std::string& text)>;
 
 struct PermissionResult {

@@ -109,7 +109,7 @@ class NullDeviceBridge final : public IDeviceBridge {
   }
 
  private:
-  const DeviceProfile p_;
+  const DeviceProfile p_{};
 };
 
 class NullHttpClient final : public IHttpClient {

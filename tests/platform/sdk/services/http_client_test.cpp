@@ -121,3 +121,27 @@ TEST_F(HttpClientTest, ASlowServerTimesOutAndADroppedRequestIsAborted) {
 
 }  // namespace
 }  // namespace cs
+
+namespace cs {
+namespace {
+
+TEST_F(HttpClientTest, ACannedResponseAnswersWithoutTheNetworkButStillThroughTheQueue) {
+  const std::string url = "https://country.example/country";
+  client->SetCannedResponse(url, HttpResponse{true, 200, "RU\n", ""});
+  auto op = client->Get(url);
+  ASSERT_TRUE(WaitForWorkers());
+  EXPECT_FALSE(op->isDone());
+  Step(1);
+  ASSERT_TRUE(op->isDone());
+  EXPECT_EQ(op->result().body, "RU\n");
+
+  reachability->Force(NetworkReachability::NotReachable);
+  auto offline = client->Get(url);
+  Step(1);
+  ASSERT_TRUE(offline->isDone());
+  EXPECT_EQ(offline->result().error, CurlHttpClient::kNoNetworkError);
+  EXPECT_EQ(client->requestedUrls(), (std::vector<std::string>{url, url}));
+}
+
+}  // namespace
+}  // namespace cs
