@@ -4,10 +4,22 @@
 
 namespace cs {
 
+void VehicleSceneManager::Awake() {
+  if (!current_) current_ = this;
+}
+
+VehicleSceneManager* VehicleSceneManager::Current() { return current_.get(); }
+
 VehicleSceneManager* VehicleSceneManager::Instance() {
+  if (VehicleSceneManager* m = current_.get()) return m;
   if (!Engine::HasCurrent()) return nullptr;
-  if (auto* found = FindObjectOfType<VehicleSceneManager>(true)) return found;
-  return GameObject::Create("VehicleSceneManager")->AddComponent<VehicleSceneManager>();
+  if (auto* found = FindObjectOfType<VehicleSceneManager>(true)) {
+    current_ = found;
+    return found;
+  }
+  auto* made = GameObject::Create("VehicleSceneManager")->AddComponent<VehicleSceneManager>();
+  current_ = made;
+  return made;
 }
 
 }  // namespace cs

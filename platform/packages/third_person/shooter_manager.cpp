@@ -1,0 +1,47 @@
+#include "platform/packages/third_person/shooter_manager.h"
+
+#include <any>
+#include <array>
+
+#include "platform/audio/audio_source.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/packages/third_person/character_damage.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+
+namespace cs {
+
+bool ShooterManager::Shoot() {
+  if (!hasWeapon || !isActiveAndEnabled()) return false;
+  double now = Time::timeAsDouble();
+  if (now < next_shot_) return false;
+  next_shot_ = now + fireInterval;
+  ++shots_;
+  if (AudioSource* s = audioSource.get()) s->PlayOneShot(shotClip);
+
+  Transform* self = transform();
+  Vector3 origin = self->position() + Vector3::up() * chestHeight;
+  Vector3 direction = self->forward();
+  if (Transform* aim = aimReference.get()) direction = aim->forward();
+
+  std::array<RaycastHit, 8> hits;
+  int n = Physics::RaycastNonAlloc(origin, direction, hits, range, Physics::DefaultRaycastLayers,
+                                   QueryTriggerInteraction::Ignore);
+  Transform* root = self->root();
+  for (int i = 0; i < n; ++i) {
+    const RaycastHit& h = hits[static_cast<size_t>(i)];
+    if (!h.collider || h.collider->transform()->IsChildOf(root)) continue;
+    CharacterDamage d;
+    d.damageValue = damage;
+    d.senderType = senderType;
+    d.sender = self;
+    d.hitPosition = h.point;
+    d.damageType = "Bullet";
+    h.collider->gameObject()->SendMessageUpwards("ApplyDamage", std::any(d));
+    break;
+  }
+  return true;
+}
+
+}  // namespace cs

@@ -1,0 +1,110 @@
+#include "platform/packages/traffic/pedestrian.h"
+
+#include <array>
+
+#include "platform/anim/animator.h"
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/math/mathf.h"
+#include "platform/math/quaternion.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+
+namespace cs {
+
+void Pedestrian::Awake() {
+  agent_ = GetComponent<NavMeshAgent>();
+  body_ = GetComponent<Rigidbody>();
+  animator_ = GetComponent<Animator>();
+  if (Rigidbody* rb = body_.get()) rb->set_isKinematic(true);
+  if (NavMeshAgent* a = agent_.get()) a->set_speed(walkSpeed);
+}
+
+bool Pedestrian::usesAgent() const {
+  NavMeshAgent* a = agent_.get();
+  return a && a->isActiveAndEnabled() && a->isOnNavMesh();
+}
+
+void Pedestrian::Start() {
+  PedestrianPath* p = path.get();
+  if (!p || p->count() == 0 || targetPoint >= 0) return;
+  int best = 0;
+  float bestDistance = Mathf::Infinity;
+  for (int i = 0; i < p->count(); ++i) {
+    float d = (p->Point(i) - transform()->position()).sqrMagnitude();
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = i;
+    }
+  }
+  targetPoint = best;
+}
+
+void Pedestrian::Advance() {
+  PedestrianPath* p = path.get();
+  int n = p ? p->count() : 0;
+  if (n <= 1) return;
+  if (p->loop) {
+    targetPoint = (targetPoint + 1) % n;
+    return;
+  }
+  if (!returning && targetPoint >= n - 1) returning = true;
+  if (returning && targetPoint <= 0) returning = false;
+  targetPoint += returning ? -1 : 1;
+}
+
+bool Pedestrian::PathAhead() const {
+  Transform* self = transform();
+  Vector3 origin = self->position() + Vector3::up() * 0.5f;
+  std::array<RaycastHit, 4> hits;
+  int n = Physics::RaycastNonAlloc(origin, self->forward(), hits, 0.9f,
+                                   Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore);
+  Transform* root = self->root();
+  for (int i = 0; i < n; ++i) {
+    const RaycastHit& h = hits[static_cast<size_t>(i)];
+    if (h.collider && !h.collider->transform()->IsChildOf(root)) return false;
+  }
+  return true;
+}
+
+void Pedestrian::Update() {
+  PedestrianPath* p = path.get();
+  float speed = 0.0f;
+  waiting_ = false;
+  if (p && targetPoint >= 0 && targetPoint < p->count() && Time::timeAsDouble() >= pause_until_) {
+    Vector3 target = p->Point(targetPoint);
+    Transform* self = transform();
+    Vector3 position = self->position();
+    Vector3 flat(target.x - position.x, 0.0f, target.z - position.z);
+    if (flat.magnitude() <= reachRadius) {
+      Advance();
+      pause_until_ = Time::timeAsDouble() + pauseAtPoints;
+    } else if (usesAgent()) {
+      NavMeshAgent* a = agent_.get();
+      if (agent_target_ != targetPoint) {
+        a->SetDestination(target);
+        agent_target_ = targetPoint;
+      }
+      speed = a->velocity().magnitude();
+    } else if (!PathAhead()) {
+      waiting_ = true;
+    } else {
+      float dt = Time::deltaTime();
+      Quaternion face = Quaternion::LookRotation(flat);
+      Quaternion rotation = Quaternion::RotateTowards(self->rotation(), face, turnSpeed * dt);
+      float step = Mathf::Min(walkSpeed * dt, flat.magnitude());
+      Vector3 next = position + flat.normalized() * step;
+      next.y = position.y;
+      self->SetPositionAndRotation(next, rotation);
+      speed = walkSpeed;
+    }
+  }
+  if (Animator* a = animator_.get(); a && Mathf::Abs(speed - last_speed_) > 0.05f) {
+    last_speed_ = speed;
+    a->SetFloat("Speed", speed);
+  }
+}
+
+}  // namespace cs

@@ -1,0 +1,106 @@
+#include "platform/packages/traffic/traffic_car.h"
+
+#include <array>
+
+#include "platform/core/game_object.h"
+#include "platform/core/time.h"
+#include "platform/math/mathf.h"
+#include "platform/math/quaternion.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+
+namespace cs {
+
+void TrafficCar::Awake() {
+  body_ = GetComponent<Rigidbody>();
+  if (Rigidbody* rb = body_.get()) {
+    rb->set_isKinematic(true);
+    rb->set_useGravity(false);
+  }
+}
+
+void TrafficCar::Start() {
+  TrafficLane* l = lane.get();
+  if (!l || l->count() == 0 || targetPoint >= 0) return;
+  // The nearest point, or the one after it when the nearest lies behind the car.
+  int nearest = l->Nearest(transform()->position());
+  Vector3 to = l->Point(nearest) - transform()->position();
+  if (Vector3::Dot(to, transform()->forward()) < 0.0f) nearest = l->Next(nearest);
+  targetPoint = nearest;
+}
+
+float TrafficCar::LookAhead() const {
+  Transform* self = transform();
+  Vector3 forward = self->forward();
+  Vector3 origin = self->position() + forward * frontOffset + Vector3::up() * detectHeight;
+  std::array<RaycastHit, 8> hits;
+  int n = Physics::SphereCastNonAlloc(origin, detectRadius, forward, hits, detectDistance,
+                                      Physics::DefaultRaycastLayers,
+                                      QueryTriggerInteraction::Ignore);
+  float nearest = Mathf::Infinity;
+  Transform* root = self->root();
+  for (int i = 0; i < n; ++i) {
+    const RaycastHit& h = hits[static_cast<size_t>(i)];
+    if (!h.collider || h.collider->transform()->IsChildOf(root)) continue;
+    // Something the sphere already touches counts as right in front.
+    nearest = Mathf::Min(nearest, h.distance);
+  }
+  return nearest;
+}
+
+void TrafficCar::FixedUpdate() {
+  TrafficLane* l = lane.get();
+  Rigidbody* rb = body_.get();
+  const float dt = Time::fixedDeltaTime();
+  Transform* self = transform();
+  Vector3 position = rb ? rb->position() : self->position();
+  Quaternion rotation = rb ? rb->rotation() : self->rotation();
+
+  float wanted = 0.0f;
+  Vector3 flatTo;
+  if (l && targetPoint >= 0 && targetPoint < l->count()) {
+    Vector3 target = l->Point(targetPoint);
+    flatTo = Vector3(target.x - position.x, 0.0f, target.z - position.z);
+    if (flatTo.magnitude() < reachRadius) {
+      targetPoint = l->Next(targetPoint);
+      if (targetPoint >= 0) {
+        target = l->Point(targetPoint);
+        flatTo = Vector3(target.x - position.x, 0.0f, target.z - position.z);
+      }
+    }
+    if (targetPoint >= 0) {
+      wanted = Mathf::Min(maxSpeed, l->speedLimit);
+      // Slow into corners: full speed straight on, a third of it at a right angle.
+      float angle = Vector3::Angle(rotation * Vector3::forward(), flatTo);
+      wanted *= Mathf::Lerp(1.0f, 0.33f, angle / 90.0f);
+    }
+  }
+
+  float ahead = LookAhead();
+  blocked_ = ahead < stopDistance;
+  if (blocked_) {
+    wanted = 0.0f;
+  } else if (ahead < detectDistance) {
+    wanted *= Mathf::Clamp01((ahead - stopDistance) / Mathf::Max(detectDistance - stopDistance,
+                                                                 0.01f));
+  }
+  float rate = wanted > speed_ ? acceleration : braking;
+  if (blocked_) rate = Mathf::Max(rate, braking * 3.0f);
+  speed_ = Mathf::MoveTowards(speed_, wanted, rate * dt);
+
+  if (speed_ > 0.01f && flatTo.sqrMagnitude() > 1e-4f) {
+    Quaternion face = Quaternion::LookRotation(flatTo);
+    float turn = turnSpeed * dt * Mathf::Clamp01(speed_ / Mathf::Max(maxSpeed * 0.3f, 0.1f));
+    rotation = Quaternion::RotateTowards(rotation, face, turn);
+  }
+  position = position + (rotation * Vector3::forward()) * (speed_ * dt);
+  if (rb) {
+    rb->MovePosition(position);
+    rb->MoveRotation(rotation);
+  } else {
+    self->SetPositionAndRotation(position, rotation);
+  }
+}
+
+}  // namespace cs

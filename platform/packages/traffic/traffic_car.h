@@ -1,0 +1,56 @@
+#pragma once
+// Traffic and pedestrian package: a car of the city's traffic. It drives its lane point after
+// point on a kinematic Rigidbody, slows for sharp corners and brakes for anything in front of
+// it (cars, pedestrians, the player), standing still while the way is blocked. The game can
+// replace it by a drivable copy (the take-over), for which it only has to keep still long
+// enough to be boarded.
+//
+// Callbacks: Awake makes the body kinematic; Start picks the lane point ahead; FixedUpdate
+// looks ahead and moves.
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/packages/traffic/traffic_lane.h"
+
+namespace cs {
+
+class Rigidbody;
+
+class TrafficCar : public Behaviour {
+ public:
+  Ref<TrafficLane> lane;
+  // The lane point being driven to; -1 once an open lane has ended.
+  int targetPoint = -1;
+  // m/s; the lane's limit applies too.
+  float maxSpeed = 10.0f;
+  float acceleration = 3.0f;
+  float braking = 9.0f;
+  // Degrees per second at full speed.
+  float turnSpeed = 90.0f;
+  // A lane point counts as reached this close.
+  float reachRadius = 2.5f;
+  // Looking ahead: from `frontOffset` in front of the origin, at `detectHeight`, a sphere of
+  // `detectRadius` cast `detectDistance` forward. Closer than `stopDistance` the car stands.
+  float frontOffset = 2.2f;
+  float detectHeight = 0.8f;
+  float detectRadius = 0.6f;
+  float detectDistance = 9.0f;
+  float stopDistance = 2.0f;
+
+  float currentSpeed() const { return speed_; }
+  bool blocked() const { return blocked_; }
+
+  void Awake() override;
+  void Start() override;
+  void FixedUpdate() override;
+
+ private:
+  // Distance to the nearest thing ahead, or infinity.
+  float LookAhead() const;
+
+  Ref<Rigidbody> body_;
+  float speed_ = 0.0f;
+  bool blocked_ = false;
+};
+
+}  // namespace cs

@@ -1,0 +1,53 @@
+#include "vehicles/bike.h"
+
+#include "game/game_controller.h"
+#include "platform/packages/motorbike/bike_controller.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/tween/tweens.h"
+#include "vehicles/vehicle_interaction.h"
+
+namespace cs {
+
+namespace {
+constexpr float kBrakeDrag = 1000.0f;
+constexpr float kBrakeTime = 0.5f;
+}  // namespace
+
+void Bike::Awake() {
+  if (!rb) rb = GetComponent<Rigidbody>();
+}
+
+void Bike::Enter(VehicleInteraction* character) { StartSequence(Boarding(character)); }
+
+Sequence Bike::Boarding(Ref<VehicleInteraction> character) {
+  Vehicle::Enter(character.get());
+  co_await WaitFor{baseSequence};
+  BikeController* bike = bikeController.get();
+  if (GameController* gc = GameController::Instance.get()) gc->SwitchToBikeControl(bike);
+  if (bike) bike->PlayEngineSounds();
+}
+
+void Bike::Exit() {
+  Rigidbody* body = rb.get();
+  if (!body) {
+    Braked();
+    return;
+  }
+  Tween* brake = Tweens::To([r = Ref<Rigidbody>(body)] { return r ? r->drag() : 0.0f; },
+                            [r = Ref<Rigidbody>(body)](float d) {
+                              if (r) r->set_drag(d);
+                            },
+                            kBrakeDrag, kBrakeTime, body);
+  if (brake)
+    brake->OnComplete([self = Ref<Bike>(this)] {
+      if (self) self->Braked();
+    });
+}
+
+void Bike::Braked() {
+  Vehicle::Exit();
+  if (Rigidbody* body = rb.get()) body->set_drag(0.0f);
+  if (BikeController* bike = bikeController.get()) bike->canControl = false;
+}
+
+}  // namespace cs
