@@ -60,7 +60,11 @@ SimulatedAdMediationSdk::SimulatedAdMediationSdk(Token, const AdSimProfile& prof
 }
 
 SimulatedAdMediationSdk::~SimulatedAdMediationSdk() {
-  if (showing_) stage_->Abandon(showing_->stageToken);
+  if (!showing_) return;
+  stage_->Abandon(showing_->stageToken);
+  // The ad that paused the application goes with the SDK: the application comes back.
+  if (showing_->opened && Engine::HasCurrent())
+    Engine::Current().mainThread().Post([] { Engine::Current().SetApplicationPaused(false); });
 }
 
 void SimulatedAdMediationSdk::AttachToEngine() { AttachToCurrentEngine(scheduler_, "mediation SDK"); }
@@ -661,8 +665,15 @@ void SimulatedAdMediationSdk::ShowView(MediationAdFormat f, const std::string& u
   v->visible = true;
   if (v->hasAd && !v->impressionCounted) {
     CountImpression(unit, *v);
-  } else if (!v->hasAd && v->state == LoadState::Idle && init_ == InitState::Done) {
-    StartViewLoad(unit);
+  } else if (!v->hasAd && v->state == LoadState::Idle) {
+    if (init_ == InitState::Done) {
+      StartViewLoad(unit);
+    } else {
+      after_init_.push_back([this, unit] {
+        const ViewUnit* view = FindView(unit);
+        if (view && view->state == LoadState::Idle && !view->hasAd) StartViewLoad(unit);
+      });
+    }
   }
   ScheduleRefresh(unit, *v);
 }
