@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "ads/ads_ids.h"
 #include "app/scenario_runner.h"
 #include "app/sdk_commands.h"
 #include "platform/core/clock.h"
@@ -95,6 +96,8 @@ bool StartGame(const AppOptions& opt, bool freshStart, Game& g, std::string& err
   }
   ServiceSdks::Install(SimulatedServiceSdks::Create(g.config, g.dataDir));
   AdSdks::InstallSimulated(g.config);
+  // The build's ad units and SDK keys, before the start-up scene's ad controller reads them.
+  AdsIds::Configure(g.config);
 
   std::vector<SceneDefinition> scenes = GameBuildList();
   if (scenes.empty()) {

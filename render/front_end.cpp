@@ -109,6 +109,7 @@ struct FrontEnd::Impl {
   // Keyboard-driven values last written, so a held on-screen stick is not overwritten every
   // frame by keys nobody is pressing.
   float keyAxes[4] = {0, 0, 0, 0};
+  float stdAxes[2] = {0, 0};
   bool keyButtons[3] = {false, false, false};
   bool mouseShoot = false;
   bool rightDrag = false;
@@ -256,9 +257,9 @@ void FrontEnd::Impl::FeedKeyboard() {
       keyAxes[i] = values[i];
     }
   }
-  // The keyboard's own axes always follow WASD (the ship and small boat read these).
-  Input::SetAxis("Horizontal", h);
-  Input::SetAxis("Vertical", v);
+  // The keyboard's own axes follow WASD too (the ship and the small boat read these).
+  if (h != stdAxes[0]) Input::SetAxis("Horizontal", stdAxes[0] = h);
+  if (v != stdAxes[1]) Input::SetAxis("Vertical", stdAxes[1] = v);
 
   const bool buttons[3] = {key(SDL_SCANCODE_SPACE), key(SDL_SCANCODE_H),
                            key(SDL_SCANCODE_F) || mouseShoot};
@@ -287,6 +288,7 @@ bool FrontEnd::PumpEvents() {
           // Keys released while the window is away would otherwise stay held.
           Input::ResetAll();
           for (float& a : m.keyAxes) a = 0.0f;
+          m.stdAxes[0] = m.stdAxes[1] = 0.0f;
           for (bool& b : m.keyButtons) b = false;
         }
         break;
