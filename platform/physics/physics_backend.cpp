@@ -82,6 +82,11 @@ int Depth(const Transform* t) {
 
 float SqrtSurface(float v) { return std::sqrt(std::max(0.0f, v)); }
 
+bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Quaternion q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
 template <typename F>
 void CallBehaviours(GameObject* target, F&& fn) {
   if (!target) return;
@@ -125,7 +130,7 @@ Backend::Backend() {
 
 Backend::~Backend() {
   pairs_.clear();
-  pair_index_.clear();
+  index_.clear();
   graveyard_.clear();
   for (BodySim* b : bodies_)
     if (b->inWorld) world_->removeRigidBody(b->body.get());
@@ -376,6 +381,10 @@ void Backend::Detach(ColliderSim& c, bool rebuildBody) {
 }
 
 void Backend::BuildShape(ColliderSim& c, Vector3 scale) {
+  if (c.shape) {
+    retired_.push_back({std::move(c.shape), std::move(c.meshArray), std::move(c.meshVertices),
+                        std::move(c.meshIndices)});
+  }
   c.shape.reset();
   c.meshArray.reset();
   c.meshVertices.clear();
@@ -682,6 +691,7 @@ void Backend::SyncStructure() {
   }
   for (size_t i = 0; i < bodies_.size(); ++i)
     if (bodies_[i]->dirty) RebuildBody(*bodies_[i]);
+  retired_.clear();
 }
 
 void Backend::SyncTransforms() {
@@ -692,6 +702,12 @@ void Backend::SyncTransforms() {
     Vector3 p = t->position();
     Quaternion q = t->rotation();
     if (!Same(p, b->lastPos) || !Same(q, b->lastRot)) {
+      if (!Finite(p) || !Finite(q)) {
+        Log::Warning("'" + b->owner->name() + "' was moved to a non-finite pose; the body stays put");
+        b->lastPos = p;
+        b->lastRot = q;
+        continue;
+      }
       PlaceBody(*b, p, q, true);
       b->lastPos = p;
       b->lastRot = q;
@@ -751,6 +767,7 @@ void Backend::SyncTransforms() {
       Vector3 p = t->position();
       Quaternion q = t->rotation();
       if (!Same(p, c->pos) || !Same(q, c->rot)) {
+        if (!Finite(p) || !Finite(q)) continue;
         c->pos = p;
         c->rot = q;
         btTransform bt(ToBt(q), ToBt(p + q * c->offset));
@@ -839,6 +856,11 @@ void Backend::Integrate(BodySim& b, float dt) {
   w *= 1.0f / (1.0f + rb.angular_drag_ * dt);
   btVector3 lv = ToBt(v) * body->getLinearFactor();
   w *= body->getAngularFactor();
+  if (!std::isfinite(lv.length2()) || !std::isfinite(w.length2())) {
+    Log::Warning("rigid body '" + rb.name() + "' was given a non-finite force or velocity; it is stopped");
+    lv.setZero();
+    w.setZero();
+  }
   float wl = w.length();
   if (wl > rb.max_angular_velocity_ && wl > 0.0f) w *= rb.max_angular_velocity_ / wl;
   body->setLinearVelocity(lv);
@@ -916,7 +938,7 @@ void Backend::WriteBack() {
     if (!moved) continue;
     order_.emplace_back(Depth(b->owner->transform()), b);
   }
-  std::stable_sort(order_.begin(), order_.end(),
+  InsertionSort(order_,
                    [](const auto& x, const auto& y) { return x.first < y.first; });
   for (auto& [depth, b] : order_) {
     Vector3 p;
@@ -938,7 +960,7 @@ void Backend::ApplyInterpolation() {
     if (b->inWorld && !b->kinematic && b->owner->interpolation_ != RigidbodyInterpolation::None)
       order_.emplace_back(Depth(b->owner->transform()), b);
   if (order_.empty()) return;
-  std::stable_sort(order_.begin(), order_.end(),
+  InsertionSort(order_,
                    [](const auto& x, const auto& y) { return x.first < y.first; });
   const TimeState& time = Engine::Current().time();
   float fixed = time.fixedDeltaTime > 0.0f ? time.fixedDeltaTime : 0.02f;
@@ -972,7 +994,7 @@ void Backend::SceneUnloading(Scene& scene) {
   for (size_t r = 0; r < pairs_.size(); ++r) {
     ContactPair* p = pairs_[r].get();
     if (inScene(p->rawA) || inScene(p->rawB)) {
-      pair_index_.erase(p->key);
+      UnindexPair(p);
       continue;
     }
     pairs_[w++] = std::move(pairs_[r]);
@@ -1036,19 +1058,14 @@ void Backend::GatherContacts() {
       ColliderSim* a = swap ? c1 : c0;
       ColliderSim* b = swap ? c0 : c1;
       uint64_t key = (a->serial << 32) | (b->serial & 0xffffffffu);
-      ContactPair* p = nullptr;
-      auto it = pair_index_.find(key);
-      if (it != pair_index_.end()) {
-        p = it->second;
-        if (p->trigger != trig && !p->seen) {
-          // A collider turned into a trigger (or back): the old contact ends, a new one starts.
-          pair_index_.erase(it);
-          p->seen = false;
-          p = nullptr;
-        }
+      ContactPair* p = FindPair(key);
+      if (p && p->trigger != trig && !p->seen) {
+        // A collider turned into a trigger (or back): the old contact ends, a new one starts.
+        UnindexPair(p);
+        p = nullptr;
       }
       if (!p) {
-        auto fresh = std::make_unique<ContactPair>();
+        std::unique_ptr<ContactPair> fresh = NewPair();
         fresh->key = key;
         fresh->serial = next_pair_serial_++;
         fresh->a = Ref<Collider>(a->owner);
@@ -1057,7 +1074,7 @@ void Backend::GatherContacts() {
         fresh->rawB = b->owner;
         fresh->trigger = trig;
         p = fresh.get();
-        pair_index_[key] = p;
+        IndexPair(p);
         pairs_.push_back(std::move(fresh));
       }
       if (!p->seen) {
@@ -1086,13 +1103,13 @@ void Backend::GatherContacts() {
 
 void Backend::DispatchContacts() {
   events_.clear();
-  ended_.clear();
+  Recycle(ended_);
   size_t w = 0;
   for (size_t r = 0; r < pairs_.size(); ++r) {
     ContactPair* p = pairs_[r].get();
-    bool live = pair_index_.count(p->key) && pair_index_[p->key] == p;
+    bool live = FindPair(p->key) == p;
     if (!p->seen || !live) {
-      if (live) pair_index_.erase(p->key);
+      if (live) UnindexPair(p);
       events_.push_back({kExit, p->key, p->serial, ended_.size()});
       ended_.push_back(std::move(pairs_[r]));
       continue;
@@ -1111,19 +1128,57 @@ void Backend::DispatchContacts() {
       Deliver(*ended_[ev.ended], kExit);
       continue;
     }
-    auto it = pair_index_.find(ev.key);
-    if (it == pair_index_.end() || it->second->serial != ev.serial) continue;
-    Deliver(*it->second, ev.phase);
+    ContactPair* p = FindPair(ev.key);
+    if (!p || p->serial != ev.serial) continue;
+    Deliver(*p, ev.phase);
   }
   --delivering_;
   events_.clear();
-  ended_.clear();
-  if (delivering_ == 0) graveyard_.clear();
+  Recycle(ended_);
+  if (delivering_ == 0) Recycle(graveyard_);
 }
 
-bool Backend::PairLive(const ContactPair& p) const {
-  auto it = pair_index_.find(p.key);
-  return it != pair_index_.end() && it->second == &p && it->second->serial == p.serial;
+bool Backend::PairLive(const ContactPair& p) const { return FindPair(p.key) == &p; }
+
+ContactPair* Backend::FindPair(uint64_t key) const {
+  auto it = std::lower_bound(index_.begin(), index_.end(), key,
+                             [](const ContactPair* p, uint64_t k) { return p->key < k; });
+  return it != index_.end() && (*it)->key == key ? *it : nullptr;
+}
+
+void Backend::IndexPair(ContactPair* p) {
+  auto it = std::lower_bound(index_.begin(), index_.end(), p->key,
+                             [](const ContactPair* q, uint64_t k) { return q->key < k; });
+  index_.insert(it, p);
+}
+
+void Backend::UnindexPair(const ContactPair* p) {
+  auto it = std::lower_bound(index_.begin(), index_.end(), p->key,
+                             [](const ContactPair* q, uint64_t k) { return q->key < k; });
+  if (it != index_.end() && *it == p) index_.erase(it);
+}
+
+std::unique_ptr<ContactPair> Backend::NewPair() {
+  if (spare_.empty()) return std::make_unique<ContactPair>();
+  std::unique_ptr<ContactPair> p = std::move(spare_.back());
+  spare_.pop_back();
+  p->seen = false;
+  p->fresh = true;
+  p->points.clear();
+  p->impulseOnA = p->relativeVelocity = Vector3{};
+  return p;
+}
+
+void Backend::Recycle(std::vector<std::unique_ptr<ContactPair>>& pairs) {
+  for (auto& p : pairs) {
+    p->a.reset();
+    p->b.reset();
+    p->bodyA.reset();
+    p->bodyB.reset();
+    p->rawA = p->rawB = nullptr;
+    spare_.push_back(std::move(p));
+  }
+  pairs.clear();
 }
 
 void Backend::EndPairsOf(const Collider* c, bool notify) {
@@ -1132,8 +1187,7 @@ void Backend::EndPairsOf(const Collider* c, bool notify) {
   for (size_t r = 0; r < pairs_.size(); ++r) {
     ContactPair* p = pairs_[r].get();
     if (p->rawA == c || p->rawB == c) {
-      auto it = pair_index_.find(p->key);
-      if (it != pair_index_.end() && it->second == p) pair_index_.erase(it);
+      UnindexPair(p);
       graveyard_.push_back(std::move(pairs_[r]));
       continue;
     }
@@ -1149,7 +1203,7 @@ void Backend::EndPairsOf(const Collider* c, bool notify) {
     }
     --delivering_;
   }
-  if (delivering_ == 0) graveyard_.clear();
+  if (delivering_ == 0) Recycle(graveyard_);
 }
 
 Collision& Backend::Scratch(int depth) {

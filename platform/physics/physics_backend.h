@@ -17,7 +17,6 @@
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -47,6 +46,18 @@ inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q
 inline bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 inline bool Same(Quaternion a, Quaternion b) {
   return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+
+// A stable insertion sort: the lists are short and nearly sorted, and std::stable_sort would
+// allocate a buffer on every call.
+template <typename T, typename Less>
+void InsertionSort(std::vector<T>& v, Less less) {
+  for (size_t i = 1; i < v.size(); ++i) {
+    T x = v[i];
+    size_t j = i;
+    for (; j > 0 && less(x, v[j - 1]); --j) v[j] = v[j - 1];
+    v[j] = x;
+  }
 }
 
 // The layer collision matrix: bit j of LayerCollisionMask(i) is set when layers i and j collide.
@@ -245,6 +256,11 @@ class Backend {
   void Deliver(const ContactPair& p, int phase);
   void DeliverSide(const ContactPair& p, bool sideA, int phase);
   bool PairLive(const ContactPair& p) const;
+  ContactPair* FindPair(uint64_t key) const;
+  void IndexPair(ContactPair* p);
+  void UnindexPair(const ContactPair* p);
+  std::unique_ptr<ContactPair> NewPair();
+  void Recycle(std::vector<std::unique_ptr<ContactPair>>& pairs);
   bool Quiet(const Collider* c) const;
   Collision& Scratch(int depth);
 
@@ -255,6 +271,16 @@ class Backend {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
 
+  // Shapes replaced while a body's compound may still point at them; freed once bodies are
+  // rebuilt.
+  struct RetiredShape {
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+  };
+  std::vector<RetiredShape> retired_;
+
   std::vector<BodySim*> bodies_;
   std::vector<ColliderSim*> colliders_;
   uint64_t next_serial_ = 1;
@@ -262,7 +288,8 @@ class Backend {
   bool refilter_ = false;
 
   std::vector<std::unique_ptr<ContactPair>> pairs_;
-  std::unordered_map<uint64_t, ContactPair*> pair_index_;
+  std::vector<ContactPair*> index_;  // live pairs sorted by key
+  std::vector<std::unique_ptr<ContactPair>> spare_;  // ended pairs kept for reuse
   uint64_t next_pair_serial_ = 1;
   std::vector<std::unique_ptr<ContactPair>> ended_;
   struct PendingEvent {

@@ -199,7 +199,7 @@ int Backend::RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, const Qu
   RayCollector cb(f, &candidates_);
   cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   world_->rayTest(from, to, cb);
-  std::stable_sort(candidates_.begin(), candidates_.end(),
+  InsertionSort(candidates_,
                    [](const Candidate& a, const Candidate& b) { return a.fraction < b.fraction; });
   size_t n = std::min(out.size(), candidates_.size());
   for (size_t i = 0; i < n; ++i) {
@@ -267,7 +267,7 @@ int Backend::ShapeCast(Vector3 p1, Vector3 p2, float radius, Vector3 dir, float 
   to.setOrigin(cast.pose.getOrigin() + ToBt(unit * length));
   SweepCollector sc(f, overlaps_, candidates_);
   world_->convexSweepTest(cast.shape, cast.pose, to, sc, 0.0f);
-  std::stable_sort(candidates_.begin(), candidates_.end(),
+  InsertionSort(candidates_,
                    [](const Candidate& a, const Candidate& b) { return a.fraction < b.fraction; });
   size_t n = 0;
   if (all) {

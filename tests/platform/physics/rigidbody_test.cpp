@@ -1,6 +1,7 @@
 #include "platform/physics/rigidbody.h"
 
 #include <cmath>
+#include <limits>
 
 #include "physics_fixture.h"
 
@@ -218,6 +219,20 @@ TEST_F(RigidbodyTest, ContinuousDetectionStopsAFastBodyAtAThinWall) {
   bullet->set_velocity({0, 0, 400});
   Steps(10);
   EXPECT_LT(bullet->transform()->position().z, 10.0f);
+}
+
+TEST_F(RigidbodyTest, NonFiniteInputIsRefusedWithAWarning) {
+  Ground();
+  Rigidbody* rb = Sphere("Ball", {0, 3, 0});
+  rb->AddForce({std::nanf(""), 0, 0}, ForceMode::VelocityChange);
+  Steps(1);
+  EXPECT_TRUE(log.Contains("non-finite force"));
+  rb->transform()->set_position({0, std::numeric_limits<float>::infinity(), 0});
+  Steps(1);
+  EXPECT_TRUE(log.Contains("non-finite pose"));
+  rb->transform()->set_position({0, 3, 0});
+  Steps(100);
+  EXPECT_NEAR(rb->transform()->position().y, 0.5f, 0.02f);
 }
 
 }  // namespace
