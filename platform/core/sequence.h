@@ -14,6 +14,12 @@
 // `co_await Child()` runs the child and continues when it ends; `co_await handle` waits for a
 // sequence started elsewhere. A sequence belongs to the behaviour that started it and stops with
 // that behaviour's object (deactivation or destruction).
+//
+// g++ 12 destroys a lambda temporary inside a co_await expression twice. A predicate that captures
+// by value anything with a destructor (a shared_ptr, a string) must be a named awaitable:
+//   WaitUntil done{[op] { return op->isDone(); }};
+//   co_await done;
+// Captures of `this`, references and raw pointers are safe in the short form.
 
 #include <coroutine>
 #include <cstdint>

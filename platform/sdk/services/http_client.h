@@ -3,7 +3,8 @@
 // result reaches the main thread through the engine's queue, on a later frame, never inside Get.
 //
 //   auto op = ServiceSdks::Http().Get(url);
-//   co_await WaitUntil{[op] { return op->isDone(); }};
+//   WaitUntil done{[op] { return op->isDone(); }};  // named: see sequence.h
+//   co_await done;
 //   if (op->result().success) ... op->result().body ...
 //
 // Keep the operation while you want its result: dropping the last handle aborts the transfer and

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,11 @@ class Host : public Behaviour {
   Sequence Until(bool* flag) {
     co_await WaitUntil{[flag] { return *flag; }};
     steps.push_back("until");
+  }
+  Sequence Shared(std::shared_ptr<int> p) {
+    WaitUntil positive{[p] { return *p > 0; }};
+    co_await positive;
+    steps.push_back("shared");
   }
   Sequence StopsItself() {
     steps.push_back("a");
@@ -128,6 +134,16 @@ TEST_F(SequenceTest, WaitUntilEndOfFrameFixedAndSelfStop) {
   flag = true;
   Step();
   EXPECT_EQ(h->steps, (std::vector<std::string>{"until"}));
+
+  // A predicate owning a shared value (the named form that every compiler handles).
+  h->steps.clear();
+  auto value = std::make_shared<int>(0);
+  h->StartSequence(h->Shared(value));
+  Step(2);
+  *value = 1;
+  value.reset();
+  Step();
+  EXPECT_EQ(h->steps, (std::vector<std::string>{"shared"}));
 
   h->steps.clear();
   h->StartSequence(h->EndOfFrame());
