@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/graphics/on_screen_controls.h"
+#include "platform/input/input.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -160,7 +161,10 @@ void UiDrawer::Walk(GameObject* go, Vector2 screen, float scale) {
     float rad = 0.5f * Min(r.width, r.height);
     dl_->AddCircleFilled(V(c.x, c.y), rad, IM_COL32(20, 20, 28, 70), 48);
     dl_->AddCircle(V(c.x, c.y), rad, IM_COL32(255, 255, 255, 140), 48, 3.0f);
-    Vector2 th = stick->thumb();
+    // Not held, the thumb shows what the keyboard makes of the same axes.
+    Vector2 th = stick->held() ? stick->thumb()
+                               : Vector2{TouchInput::GetAxis(stick->horizontalAxis),
+                                         TouchInput::GetAxis(stick->verticalAxis)};
     dl_->AddCircleFilled(
         V(c.x + th.x * rad * 0.6f, c.y - th.y * rad * 0.6f), rad * 0.4f,
         stick->held() ? IM_COL32(255, 255, 255, 200) : IM_COL32(235, 235, 240, 150), 40);
@@ -169,17 +173,16 @@ void UiDrawer::Walk(GameObject* go, Vector2 screen, float scale) {
   if (auto* pad = go->GetComponent<OnScreenButton>(); pad && pad->enabled()) {
     Vector2 c = r.center();
     float rad = 0.5f * Min(r.width, r.height);
+    bool lit = pad->pressed() || TouchInput::GetButton(pad->buttonName);
     dl_->AddCircleFilled(V(c.x, c.y), rad,
-                         pad->pressed() ? IM_COL32(255, 255, 255, 170) : IM_COL32(20, 20, 28, 90),
-                         40);
+                         lit ? IM_COL32(255, 255, 255, 170) : IM_COL32(20, 20, 28, 90), 40);
     dl_->AddCircle(V(c.x, c.y), rad, IM_COL32(255, 255, 255, 170), 40, 3.0f);
     const std::string& label = pad->label.empty() ? pad->buttonName : pad->label;
     float size = std::max(10.0f, rad * 0.55f);
     ImFont* font = FontFor(size);
     ImVec2 ts = font->CalcTextSizeA(size, FLT_MAX, 0.0f, label.c_str());
     dl_->AddText(font, size, V(c.x - ts.x * 0.5f, c.y - ts.y * 0.5f),
-                 pad->pressed() ? IM_COL32(20, 20, 28, 255) : IM_COL32(255, 255, 255, 230),
-                 label.c_str());
+                 lit ? IM_COL32(20, 20, 28, 255) : IM_COL32(255, 255, 255, 230), label.c_str());
     hits_.push_back({r, Ref<Behaviour>(pad), kPadButton});
   }
   if (auto* slider = go->GetComponent<Slider>(); slider && slider->enabled()) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/core/component.h"
+#include "platform/core/game_object.h"
 #include "platform/math/vector2.h"
 
 namespace cs {
@@ -48,5 +49,11 @@ class OnScreenButton : public Behaviour {
  private:
   bool pressed_ = false;
 };
+
+// The phone's usual layout under `parent` (a control set's canvas or panel): the move stick
+// bottom-left ("Horizontal"/"Vertical"), the look stick bottom-right ("Horizontal1"/"Vertical1")
+// and the Jump, Roll and Shoot buttons above it. Returns the group holding them ("TouchControls").
+// Call it while the scene is being built.
+GameObject* BuildPhoneControls(Transform* parent);
 
 }  // namespace cs

@@ -9,6 +9,7 @@
 
 #include "platform/graphics/camera.h"
 #include "platform/graphics/light.h"
+#include "platform/graphics/on_screen_controls.h"
 #include "platform/graphics/shape_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -67,6 +68,7 @@ TEST_F(FrontEndTest, DrawsShapesAndCanvasesIntoTheScreenshot) {
     auto* t = label->AddComponent<Text>();
     t->set_text("CitySandbox");
     t->set_fontSize(60);
+    BuildPhoneControls(canvas->transform());
     return 0;
   });
 

@@ -177,5 +177,40 @@ TEST_F(UiDrawerTest, TogglesAndFieldFocus) {
   EXPECT_EQ(drawer.focusedField(), nullptr) << "a locked field takes no focus";
 }
 
+TEST_F(UiDrawerTest, PhoneControlsFitTheScreenAndDriveTheirInputs) {
+  GameObject* canvas = MakeCanvas("HUD");
+  GameObject* set = Build([&] { return BuildPhoneControls(canvas->transform()); });
+  std::vector<RectLayout*> parts;
+  for (Transform* t : set->transform()->children()) parts.push_back(t->GetComponent<RectLayout>());
+  ASSERT_EQ(parts.size(), 5u);
+  for (Vector2 screen : {Vector2{1280, 720}, Vector2{1024, 768}, Vector2{2400, 1080}}) {
+    for (size_t i = 0; i < parts.size(); ++i) {
+      Rect a = parts[i]->ScreenRect(screen);
+      EXPECT_GE(a.x, 0);
+      EXPECT_GE(a.y, 0);
+      EXPECT_LE(a.xMax(), screen.x);
+      EXPECT_LE(a.yMax(), screen.y);
+      for (size_t j = i + 1; j < parts.size(); ++j)
+        EXPECT_FALSE(a.Overlaps(parts[j]->ScreenRect(screen)))
+            << parts[i]->gameObject()->name() << " and " << parts[j]->gameObject()->name() << " at "
+            << screen.x << "x" << screen.y;
+    }
+  }
+  auto centreOf = [&](const char* name) {
+    return set->transform()->Find(name)->GetComponent<RectLayout>()->ScreenRect(kScreen).center();
+  };
+  Vector2 look = centreOf("LookStick");
+  Frame(look, true);
+  Frame({look.x - 200, look.y}, true);
+  EXPECT_LT(TouchInput::GetAxis("Horizontal1"), -0.9f);
+  EXPECT_EQ(TouchInput::GetAxis("Horizontal"), 0.0f);
+  Frame({look.x - 200, look.y}, false);
+
+  Frame(centreOf("ShootButton"), true);
+  Step();
+  EXPECT_TRUE(TouchInput::GetButton("Shoot"));
+  Frame(centreOf("ShootButton"), false);
+}
+
 }  // namespace
 }  // namespace cs::render
