@@ -184,6 +184,15 @@ int Physics::OverlapCapsuleNonAlloc(Vector3 point1, Vector3 point2, float radius
   return b ? b->OverlapCapsule(point1, point2, radius, Filter(layerMask, q), results) : 0;
 }
 
+bool Physics::ComputePenetration(const Collider* a, Vector3 posA, Quaternion rotA,
+                                 const Collider* b, Vector3 posB, Quaternion rotB,
+                                 Vector3& direction, float& distance) {
+  direction = {};
+  distance = 0.0f;
+  auto* w = Current();
+  return w && a && b && w->ComputePenetration(a, posA, rotA, b, posB, rotB, direction, distance);
+}
+
 std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents,
                                            Quaternion orientation, int layerMask,
                                            QueryTriggerInteraction q) {

@@ -98,6 +98,13 @@ class Physics {
   static int OverlapCapsuleNonAlloc(Vector3 point1, Vector3 point2, float radius,
                                     std::span<Collider*> results, int layerMask = AllLayers,
                                     QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);
+  // Whether collider `a` placed at (posA, rotA) overlaps `b` placed at (posB, rotB); if so, the
+  // way and the distance to move `a` so that they only touch. The poses are of the colliders'
+  // transforms (their centres are applied). For character motors pushing out of scenery.
+  static bool ComputePenetration(const Collider* a, Vector3 posA, Quaternion rotA,
+                                 const Collider* b, Vector3 posB, Quaternion rotB,
+                                 Vector3& direction, float& distance);
+
   static std::vector<Collider*> OverlapBox(
       Vector3 center, Vector3 halfExtents, Quaternion orientation = Quaternion::identity(),
       int layerMask = AllLayers, QueryTriggerInteraction q = QueryTriggerInteraction::UseGlobal);

@@ -213,6 +213,8 @@ class Backend {
   void OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rot, const QueryFilter& f,
                   std::vector<Collider*>& out);
 
+  bool ComputePenetration(const Collider* a, Vector3 posA, Quaternion rotA, const Collider* b,
+                          Vector3 posB, Quaternion rotB, Vector3& direction, float& distance);
   bool Bounds(const Collider* c, Vector3& min, Vector3& max) const;
 
   // --- inspection ---
@@ -308,6 +310,7 @@ class Backend {
 
   // query scratch (kept to avoid allocating per query)
   btCollisionObject query_object_;
+  btCollisionObject pair_a_, pair_b_;
   std::vector<Candidate> candidates_;
   std::vector<ColliderSim*> overlaps_;
   std::vector<std::pair<int, BodySim*>> order_;

@@ -331,4 +331,48 @@ void Backend::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rot, co
   for (ColliderSim* c : overlaps_) out.push_back(c->owner);
 }
 
+namespace {
+// The deepest point between two shapes; the normal points from the second towards the first.
+class Deepest final : public btCollisionWorld::ContactResultCallback {
+ public:
+  explicit Deepest(const btCollisionObject* first) : first_(first) {}
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                           const btCollisionObjectWrapper*, int, int) override {
+    float d = cp.getDistance();
+    if (d >= depth) return 0;
+    depth = d;
+    normal = w0->getCollisionObject() == first_ ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+    return 0;
+  }
+  float depth = 0.0f;
+  btVector3 normal{0, 0, 0};
+
+ private:
+  const btCollisionObject* first_;
+};
+}  // namespace
+
+bool Backend::ComputePenetration(const Collider* a, Vector3 posA, Quaternion rotA,
+                                 const Collider* b, Vector3 posB, Quaternion rotB,
+                                 Vector3& direction, float& distance) {
+  SyncStructure();
+  const ColliderSim* sa = a->sim_.get();
+  const ColliderSim* sb = b->sim_.get();
+  if (!sa || !sb || !sa->shape || !sb->shape) return false;
+  rotA = rotA.normalized();
+  rotB = rotB.normalized();
+  pair_a_.setCollisionShape(sa->shape.get());
+  pair_a_.setWorldTransform(btTransform(ToBt(rotA), ToBt(posA + rotA * sa->offset)));
+  pair_b_.setCollisionShape(sb->shape.get());
+  pair_b_.setWorldTransform(btTransform(ToBt(rotB), ToBt(posB + rotB * sb->offset)));
+  Deepest cb(&pair_a_);
+  world_->contactPairTest(&pair_a_, &pair_b_, cb);
+  if (cb.depth >= 0.0f) return false;
+  float len = cb.normal.length();
+  if (len < 1e-6f) return false;
+  direction = FromBt(cb.normal / len);
+  distance = -cb.depth;
+  return true;
+}
+
 }  // namespace cs::physics_internal

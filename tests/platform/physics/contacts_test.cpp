@@ -237,5 +237,44 @@ TEST_F(ContactsTest, ACallbackThatDeactivatesItsPartnerIsSafe) {
   EXPECT_EQ(world().contactCount(), 0);
 }
 
+TEST_F(ContactsTest, APoleTurnedSolidInItsTriggerCallbackIsKnockedOver) {
+  // The car-hits-pole path: a kinematic pole with a trigger becomes a dynamic solid body when a
+  // vehicle drives into it.
+  class Knocker : public Behaviour {
+   public:
+    void OnTriggerEnter(Collider* other) override {
+      if (!other->CompareTag("Pole")) return;
+      ++knocked;
+      other->attachedRigidbody()->set_isKinematic(false);
+      for (Collider* c : other->gameObject()->GetComponents<Collider>()) c->set_isTrigger(false);
+    }
+    int knocked = 0;
+  };
+  Ground();
+  Rigidbody* pole = Build([] {
+    auto* g = GameObject::Create("Pole", Vector3{0, 2, 0});
+    g->set_tag("Pole");
+    auto* rb = g->AddComponent<Rigidbody>();
+    rb->set_isKinematic(true);
+    rb->set_mass(20.0f);
+    auto* c = g->AddComponent<BoxCollider>();
+    c->set_size({0.3f, 4, 0.3f});
+    c->set_isTrigger(true);
+    return rb;
+  });
+  Rigidbody* ram = Box("Ram", {-4, 0.6f, 0}, {1.5f, 1.2f, 1.5f}, 1000.0f);
+  auto* knocker = Build([&] { return ram->gameObject()->AddComponent<Knocker>(); });
+  auto* log = Build([&] { return ram->gameObject()->AddComponent<ContactRecorder>(); });
+  Steps(10);
+  ram->set_velocity({8, 0, 0});
+  Steps(60);
+  EXPECT_EQ(knocker->knocked, 1);
+  EXPECT_FALSE(pole->isKinematic());
+  EXPECT_GT(pole->transform()->position().x, 0.5f);  // pushed along by the ram
+  EXPECT_GT(Quaternion::Angle(pole->transform()->rotation(), Quaternion::identity()), 20.0f);
+  EXPECT_EQ(log->Count("TriggerExit"), 1);  // the trigger contact became a collision
+  EXPECT_GE(log->Count("CollisionEnter"), 1);
+}
+
 }  // namespace
 }  // namespace cs::test

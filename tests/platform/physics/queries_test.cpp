@@ -229,6 +229,28 @@ TEST_F(QueriesTest, BufferQueriesDoNotAllocateOnceWarm) {
   EXPECT_EQ(g_bullet_allocs.load() - bullet, 0);
 }
 
+TEST_F(QueriesTest, PenetrationSaysHowToPushOut) {
+  CapsuleCollider* body = Build([] {
+    auto* g = GameObject::Create("Walker", Vector3{40, 0, 0});
+    auto* c = g->AddComponent<CapsuleCollider>();
+    c->set_radius(0.5f);
+    c->set_height(2.0f);
+    return c;
+  });
+  Collider* w = wall->GetComponent<BoxCollider>();
+  Vector3 dir;
+  float dist = 0.0f;
+  // The wall faces z = 9.5; a capsule of radius 0.5 centred at z = 9.7 reaches 0.7 m past it.
+  ASSERT_TRUE(Physics::ComputePenetration(body, {0, 0, 9.7f}, Quaternion::identity(), w,
+                                          wall->transform()->position(),
+                                          wall->transform()->rotation(), dir, dist));
+  EXPECT_NEAR(dir.z, -1.0f, 1e-3f);
+  EXPECT_NEAR(dist, 0.7f, 0.01f);
+  EXPECT_FALSE(Physics::ComputePenetration(body, {0, 0, 8.0f}, Quaternion::identity(), w,
+                                           wall->transform()->position(),
+                                           wall->transform()->rotation(), dir, dist));
+}
+
 TEST_F(QueriesTest, QueriesSeeCollidersCreatedThisFrame) {
   StaticBox("Fresh", {0, 0, -5}, {2, 2, 2});
   RaycastHit hit;
