@@ -67,6 +67,10 @@ class NavMeshObstacle : public Behaviour {
   Vector3 placed_position_;
   Quaternion placed_rotation_;
   Vector3 placed_scale_;
+  // The shape the current state was made for.
+  NavMeshObstacleShape placed_shape_ = NavMeshObstacleShape::Capsule;
+  Vector3 placed_center_, placed_size_;
+  float placed_radius_ = 0.0f, placed_height_ = 0.0f;
 };
 
 }  // namespace cs

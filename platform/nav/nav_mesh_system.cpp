@@ -129,6 +129,10 @@ void AddBox(Geometry& g, const NavMeshSourceBox& box, float cosSlope) {
   Vector3 c = box.center();
   Vector3 h = box.size() * 0.5f;
   h = {std::fabs(h.x), std::fabs(h.y), std::fabs(h.z)};
+  if (!Finite(t->TransformPoint(c + h)) || !Finite(t->TransformPoint(c - h))) {
+    Log::Warning("NavMesh: source box '" + box.name() + "' is not a finite box; left out");
+    return;
+  }
   // Solid blocks are not voxelised at all: their footprint is cut out of whatever floor lies
   // inside them or too close below them for an agent to stand.
   int idx[8] = {0, 0, 0, 0, 0, 0, 0, 0};
@@ -187,6 +191,11 @@ void AddBox(Geometry& g, const NavMeshSourceBox& box, float cosSlope) {
 
 void AddMesh(Geometry& g, const NavMeshSourceMesh& mesh, float cosSlope) {
   const Transform* t = mesh.transform();
+  for (const Vector3& v : mesh.vertices)
+    if (!Finite(t->TransformPoint(v))) {
+      Log::Warning("NavMesh: source mesh '" + mesh.name() + "' has a vertex that is not finite; left out");
+      return;
+    }
   const int base = static_cast<int>(g.verts.size() / 3);
   const int nv = static_cast<int>(mesh.vertices.size());
   Geometry::Surface surface{};
@@ -257,6 +266,12 @@ struct NavMeshSystem::Impl {
   // Crowd filter index per area mask (index 0 is every area).
   std::vector<int> filterMasks;
   unsigned long long tick = 0;
+  // Standing discs held in place across a crowd update.
+  struct Pinned {
+    int idx;
+    float pos[3];
+  };
+  std::vector<Pinned> pinned;
   std::vector<float> cornerScratch = std::vector<float>(static_cast<size_t>(kMaxCorners) * 3);
   bool warnedObstacleFull = false;
   bool pendingBuild = true;
@@ -1008,8 +1023,11 @@ void NavMeshSystem::SyncObstacle(NavMeshObstacle* o) {
   bool moved = (pos - o->placed_position_).magnitude() > o->move_threshold_ ||
                Quaternion::Angle(rot, o->placed_rotation_) > 1.0f ||
                (scale - o->placed_scale_).sqrMagnitude() > 1e-6f;
-  if (placed && o->carved_as_ == o->carving_ && !moved) return;
-  if (placed && o->carved_as_ == o->carving_ && !o->carving_) {
+  bool reshaped = o->shape_ != o->placed_shape_ || !(o->center_ == o->placed_center_) ||
+                  !(o->size_ == o->placed_size_) || o->radius_ != o->placed_radius_ ||
+                  o->height_ != o->placed_height_;
+  if (placed && o->carved_as_ == o->carving_ && !moved && !reshaped) return;
+  if (placed && o->carved_as_ == o->carving_ && !o->carving_ && !reshaped) {
     // A standing disc follows its object without being re-made.
     if (o->crowd_index_ >= 0) {
       dtCrowdAgent* ag = m.crowd->getEditableAgent(o->crowd_index_);
@@ -1032,6 +1050,11 @@ void NavMeshSystem::SyncObstacle(NavMeshObstacle* o) {
   o->placed_rotation_ = rot;
   o->placed_scale_ = scale;
   o->carved_as_ = o->carving_;
+  o->placed_shape_ = o->shape_;
+  o->placed_center_ = o->center_;
+  o->placed_size_ = o->size_;
+  o->placed_radius_ = o->radius_;
+  o->placed_height_ = o->height_;
 
   Vector3 c = t->TransformPoint(o->center_);
   Vector3 s{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
@@ -1183,19 +1206,16 @@ void NavMeshSystem::OnUpdate() {
 
   if (dt > 0.0f) {
     // Standing discs must not be pushed about by the agents they block.
-    struct Pinned {
-      int idx;
-      float pos[3];
-    };
-    std::vector<Pinned> pinned;
+    std::vector<Impl::Pinned>& pinned = m.pinned;
+    pinned.clear();
     for (NavMeshObstacle* o : obstacles_)
       if (o->crowd_index_ >= 0) {
-        Pinned pn{o->crowd_index_, {}};
+        Impl::Pinned pn{o->crowd_index_, {}};
         dtVcopy(pn.pos, m.crowd->getAgent(o->crowd_index_)->npos);
         pinned.push_back(pn);
       }
     m.crowd->update(dt, nullptr);
-    for (const Pinned& pn : pinned) {
+    for (const Impl::Pinned& pn : pinned) {
       dtCrowdAgent* ag = m.crowd->getEditableAgent(pn.idx);
       dtVcopy(ag->npos, pn.pos);
       dtVset(ag->vel, 0, 0, 0);

@@ -121,26 +121,44 @@ TEST_F(NavMeshBuildTest, AreaMasksPickTheSurfacesQueriesMayUse) {
 }
 
 TEST_F(NavMeshBuildTest, TriangleSourcesWalkTheirUpperSideOnly) {
-  // Two 10 x 10 quads side by side: the first faces up (clockwise from above), the second
-  // down; a third has an index out of range and is skipped with a warning.
+  // Two 10 x 10 quads side by side: the first faces up (clockwise from above), the second down.
   Build([] {
-    auto quad = [](const char* name, Vector3 pos, bool up, bool broken) {
+    auto quad = [](const char* name, Vector3 pos, bool up) {
       auto* m = GameObject::Create(name, pos)->AddComponent<NavMeshSourceMesh>();
       m->vertices = {{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}};
       m->triangles = up ? std::vector<int>{0, 1, 2, 0, 2, 3} : std::vector<int>{0, 2, 1, 0, 3, 2};
-      if (broken) m->triangles = {0, 1, 7};
     };
-    quad("Up", {0, 0, 0}, true, false);
-    quad("Down", {20, 0, 0}, false, false);
-    quad("Broken", {40, 0, 0}, true, true);
+    quad("Up", {0, 0, 0}, true);
+    quad("Down", {20, 0, 0}, false);
     return 0;
   });
   ASSERT_TRUE(nav().Rebuild());
-  EXPECT_TRUE(log.Contains("Broken"));
   NavMeshHit hit;
   EXPECT_TRUE(NavMesh::SamplePosition({0, 0.2f, 0}, hit, 0.5f, NavMesh::AllAreas));
   EXPECT_FALSE(NavMesh::SamplePosition({20, 0.2f, 0}, hit, 0.5f, NavMesh::AllAreas));
-  EXPECT_FALSE(NavMesh::SamplePosition({40, 0.2f, 0}, hit, 0.5f, NavMesh::AllAreas));
+}
+
+TEST_F(NavMeshBuildTest, BrokenSourcesAreLeftOutWithAWarning) {
+  const float nan = std::nanf("");
+  Build([&] {
+    Floor();
+    auto* bad = GameObject::Create("BadIndices", Vector3{30, 0, 0})->AddComponent<NavMeshSourceMesh>();
+    bad->vertices = {{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}};
+    bad->triangles = {0, 1, 2, 0, 2, 9, 3};  // one good triangle, one bad, one stray index
+    auto* nanMesh = GameObject::Create("NanMesh", Vector3{50, 0, 0})->AddComponent<NavMeshSourceMesh>();
+    nanMesh->vertices = {{-5, 0, -5}, {-5, nan, 5}, {5, 0, 5}};
+    nanMesh->triangles = {0, 1, 2};
+    Box("NanBox", {0, 0, 0}, {nan, 1, 1}, false);
+    return 0;
+  });
+  ASSERT_TRUE(nav().Rebuild());
+  EXPECT_TRUE(log.Contains("BadIndices"));
+  EXPECT_TRUE(log.Contains("NanMesh"));
+  EXPECT_TRUE(log.Contains("NanBox"));
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition({0, 0.2f, 0}, hit, 0.5f, NavMesh::AllAreas));
+  EXPECT_TRUE(NavMesh::SamplePosition({27, 0.2f, 3}, hit, 0.5f, NavMesh::AllAreas));
+  EXPECT_FALSE(NavMesh::SamplePosition({33, 0.2f, -3}, hit, 0.5f, NavMesh::AllAreas));
 }
 
 TEST_F(NavMeshBuildTest, RotatedAndScaledBoxesAreCutWhereTheyStand) {
