@@ -69,8 +69,10 @@ struct City {
 double g_build_seconds = 0.0;
 double g_update_ms = 0.0;
 
+// state.range(0): build threads (0 = the default, one per core up to 8).
 void BM_NavMeshBuild(benchmark::State& state) {
   City city;
+  city.nav().settings.buildThreads = static_cast<int>(state.range(0));
   std::vector<double> times;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
@@ -79,12 +81,14 @@ void BM_NavMeshBuild(benchmark::State& state) {
     benchmark::DoNotOptimize(ok);
   }
   std::sort(times.begin(), times.end());
-  g_build_seconds = times[times.size() / 2];
+  if (state.range(0) == 0) g_build_seconds = times[times.size() / 2];
   state.counters["tiles"] = city.nav().tileCount();
   state.counters["polys"] = city.nav().polygonCount();
   state.counters["buildings"] = city.buildings;
 }
-BENCHMARK(BM_NavMeshBuild)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_NavMeshBuild)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+// For comparison: a single-core device.
+BENCHMARK(BM_NavMeshBuild)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A mesh point within `r` of the city centre.
 Vector3 RandomPoint(float r) {
