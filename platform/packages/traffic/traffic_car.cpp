@@ -82,8 +82,10 @@ void TrafficCar::FixedUpdate() {
   if (blocked_) {
     wanted = 0.0f;
   } else if (ahead < detectDistance) {
-    wanted *= Mathf::Clamp01((ahead - stopDistance) / Mathf::Max(detectDistance - stopDistance,
-                                                                 0.01f));
+    // Slow down on the way in, but keep creeping so the car really closes up to stopDistance.
+    float share = Mathf::Clamp01((ahead - stopDistance) /
+                                 Mathf::Max(detectDistance - stopDistance, 0.01f));
+    wanted = Mathf::Max(wanted * share, Mathf::Min(wanted, 1.0f));
   }
   float rate = wanted > speed_ ? acceleration : braking;
   if (blocked_) rate = Mathf::Max(rate, braking * 3.0f);

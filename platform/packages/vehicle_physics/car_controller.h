@@ -34,7 +34,7 @@ class CarController : public Behaviour {
 
   // The car takes the player's input.
   bool canControl = false;
-  // Someone other than the player writes the inputs (AI driver, traffic, tests).
+  // Someone other than the player writes the inputs, the handbrake included (AI driver, tests).
   bool externalController = false;
   bool engineRunning = false;
   bool engineStarting = false;
