@@ -1212,7 +1212,9 @@ Collision& Backend::Scratch(int depth) {
 }
 
 void Backend::Deliver(const ContactPair& p, int phase) {
-  if (Quiet(p.rawA) && Quiet(p.rawB)) return;
+  const Collider* a = p.a.get();
+  const Collider* b = p.b.get();
+  if (!a || !b || (Quiet(a) && Quiet(b))) return;
   DeliverSide(p, true, phase);
   if (phase != kExit && !PairLive(p)) return;
   DeliverSide(p, false, phase);

@@ -237,6 +237,42 @@ TEST_F(ContactsTest, ACallbackThatDeactivatesItsPartnerIsSafe) {
   EXPECT_EQ(world().contactCount(), 0);
 }
 
+TEST_F(ContactsTest, DestroyingObjectsAtOnceInsideCallbacksIsSafe) {
+  class Crusher : public Behaviour {
+   public:
+    void OnTriggerEnter(Collider* other) override {
+      Engine::Current().DestroyImmediate(other->gameObject());
+    }
+    void OnCollisionEnter(const Collision& c) override {
+      Engine::Current().DestroyImmediate(c.gameObject);
+    }
+  };
+  Ground();
+  Build([] {
+    auto* g = GameObject::Create("Crusher");
+    auto* b = g->AddComponent<BoxCollider>();
+    b->set_size({4, 4, 4});
+    b->set_isTrigger(true);
+    g->AddComponent<Crusher>();
+    return g;
+  });
+  for (int i = 0; i < 3; ++i) {
+    Rigidbody* p = Probe({0.5f * i, 0, 0});
+    Build([&] { return p->gameObject()->AddComponent<Crusher>(); });
+  }
+  // Two balls that touch: the first to hear of it destroys the other, which then hears nothing.
+  Rigidbody* a = Sphere("A", {10, 50, 0});
+  Rigidbody* b = Sphere("B", {10.95f, 50, 0});
+  Build([&] { return a->gameObject()->AddComponent<Crusher>(); });
+  Build([&] { return b->gameObject()->AddComponent<Crusher>(); });
+  Steps(2);
+  EXPECT_EQ(GameObject::Find("Probe"), nullptr);
+  EXPECT_NE(GameObject::Find("A"), nullptr);
+  EXPECT_EQ(GameObject::Find("B"), nullptr);
+  EXPECT_EQ(world().rigidbodyCount(), 1);
+  EXPECT_EQ(world().contactCount(), 0);
+}
+
 TEST_F(ContactsTest, APoleTurnedSolidInItsTriggerCallbackIsKnockedOver) {
   // The car-hits-pole path: a kinematic pole with a trigger becomes a dynamic solid body when a
   // vehicle drives into it.
