@@ -21,7 +21,26 @@
 namespace cs::render {
 namespace {
 
-enum Kind { kButton, kToggle, kSlider, kField, kStick, kPadButton };
+// kBlocker: a picture or label that takes the pointer without doing anything (a panel over the
+// menu), as UI graphics do, so nothing under it can be pressed through it.
+enum Kind { kButton, kToggle, kSlider, kField, kStick, kPadButton, kBlocker };
+
+// The control a press on a graphic of `go` belongs to: the nearest one on the object or above it
+// within its canvas (a button's label presses the button).
+std::pair<Behaviour*, int> OwnerOf(GameObject* go) {
+  for (GameObject* g = go; g;) {
+    if (auto* b = g->GetComponent<Button>(); b && b->enabled()) return {b, kButton};
+    if (auto* t = g->GetComponent<Toggle>(); t && t->enabled()) return {t, kToggle};
+    if (auto* f = g->GetComponent<InputField>(); f && f->enabled()) return {f, kField};
+    if (auto* sl = g->GetComponent<Slider>(); sl && sl->enabled()) return {sl, kSlider};
+    if (auto* st = g->GetComponent<OnScreenStick>(); st && st->enabled()) return {st, kStick};
+    if (auto* p = g->GetComponent<OnScreenButton>(); p && p->enabled()) return {p, kPadButton};
+    if (g->GetComponent<Canvas>()) break;
+    Transform* parent = g->transform()->parent();
+    g = parent ? parent->gameObject() : nullptr;
+  }
+  return {nullptr, kBlocker};
+}
 
 ImU32 Col(Color c, float alphaScale = 1.0f) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(Mathf::Clamp01(c.r), Mathf::Clamp01(c.g),
@@ -153,8 +172,15 @@ void UiDrawer::Walk(GameObject* go, Vector2 screen, float scale) {
     return std::find(hidden_.begin(), hidden_.end(), p) != hidden_.end();
   };
 
-  if (auto* img = go->GetComponent<Image>(); img && img->enabled() && !isHidden(img))
+  auto catches = [&](Graphic* g) {
+    if (!g->raycastTarget()) return;
+    auto [owner, kind] = OwnerOf(go);
+    hits_.push_back({r, Ref<Behaviour>(owner), kind});
+  };
+  if (auto* img = go->GetComponent<Image>(); img && img->enabled() && !isHidden(img)) {
     DrawImage(img, r);
+    catches(img);
+  }
 
   if (auto* stick = go->GetComponent<OnScreenStick>(); stick && stick->enabled()) {
     Vector2 c = r.center();
@@ -224,8 +250,10 @@ void UiDrawer::Walk(GameObject* go, Vector2 screen, float scale) {
       dl_->AddRect(V(r.x, r.y), V(r.xMax(), r.yMax()), IM_COL32(90, 170, 255, 255), 4.0f, 0, 3.0f);
     hits_.push_back({r, Ref<Behaviour>(field), kField});
   }
-  if (auto* text = go->GetComponent<Text>(); text && text->enabled() && !isHidden(text))
+  if (auto* text = go->GetComponent<Text>(); text && text->enabled() && !isHidden(text)) {
     DrawText(text, r, scale);
+    catches(text);
+  }
   if (toggle && toggle->enabled()) {
     hits_.push_back({r, Ref<Behaviour>(toggle), kToggle});
   }
@@ -259,8 +287,9 @@ void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
   // The topmost element under the pointer takes it.
   const Hit* hover = nullptr;
   for (const Hit& h : hits_)
-    if (h.target && Contains(h.rect, pointer.position)) hover = &h;
+    if ((h.target || h.kind == kBlocker) && Contains(h.rect, pointer.position)) hover = &h;
   over_control_ = hover != nullptr;
+  if (hover && hover->kind == kBlocker) hover = nullptr;  // taken, and nothing to press
   hovered_ = hover ? hover->target : Ref<Behaviour>();
 
   auto stickOffset = [&](const Hit& h) {

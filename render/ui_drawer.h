@@ -46,8 +46,8 @@ class UiDrawer {
   void SetFonts(std::vector<ImFont*> fonts) { fonts_ = std::move(fonts); }
   void Draw(Engine& engine, Vector2 screen, const PointerState& pointer, ActionQueue& actions);
 
-  // The pointer is over something the player can press (the game should not also take the
-  // press as a shot).
+  // The pointer is over the UI: a control, or a picture or label that catches the pointer (the
+  // game should not also take the press as a shot).
   bool pointerOverControl() const { return over_control_; }
   // The field taking typed text, or null.
   InputField* focusedField() const { return focused_.get(); }

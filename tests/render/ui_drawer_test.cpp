@@ -10,6 +10,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_layout.h"
+#include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "support/engine_fixture.h"
 
@@ -124,6 +125,35 @@ TEST_F(UiDrawerTest, TopmostElementTakesThePointer) {
   EXPECT_EQ(under->clickCount(), 0);
   Tap(Px(700, 540));
   EXPECT_EQ(under->clickCount(), 1);
+}
+
+TEST_F(UiDrawerTest, PanelsAboveTakeThePointerLabelsPressTheirButton) {
+  GameObject* canvas = MakeCanvas("Canvas");
+  auto* play = Element<Button>(canvas, "Play", {960, 540}, {400, 100});
+  auto* label = Build([&] {
+    auto* go = GameObject::Create("Label", play->transform());
+    go->AddComponent<RectLayout>()->Stretch();
+    go->AddComponent<Text>()->set_text("Play");
+    return go;
+  });
+  (void)label;
+  Tap(Px(960, 540));
+  EXPECT_EQ(play->clickCount(), 1) << "the label on top presses its button";
+
+  // A loading screen drawn over the menu: the button under it cannot be pressed through it.
+  auto* loading = Build([&] {
+    auto* go = GameObject::Create("Loading", canvas->transform());
+    go->AddComponent<RectLayout>()->Stretch();
+    go->AddComponent<Image>()->set_color({0, 0, 0, 1});
+    return go;
+  });
+  Tap(Px(960, 540));
+  EXPECT_EQ(play->clickCount(), 1);
+  EXPECT_TRUE(drawer.pointerOverControl()) << "nor is the press a shot in the world";
+
+  loading->GetComponent<Image>()->set_raycastTarget(false);
+  Tap(Px(960, 540));
+  EXPECT_EQ(play->clickCount(), 2) << "a picture that lets the pointer through";
 }
 
 TEST_F(UiDrawerTest, StickDragsTheAxesAndLetsGo) {
