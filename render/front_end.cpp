@@ -119,6 +119,9 @@ struct FrontEnd::Impl {
 
   bool overlay = false;
   std::vector<float> frameMs;
+  // What drawing itself costs (scene, UI, read-back, swap), for the overlay and the closing line.
+  double drawMsTotal = 0.0, drawMsWorst = 0.0, drawMsLast = 0.0;
+  long long framesDrawn = 0;
   std::chrono::steady_clock::time_point lastFrame = std::chrono::steady_clock::now();
 
   std::string screenshotPath;
@@ -216,6 +219,12 @@ bool FrontEnd::Open(Engine& engine, const FrontEndOptions& options) {
 
 void FrontEnd::Close() {
   Impl& m = *impl_;
+  if (m.framesDrawn > 0) {
+    Log::Info("drew " + std::to_string(m.framesDrawn) +
+              " frames: " + std::to_string(m.drawMsTotal / static_cast<double>(m.framesDrawn)) +
+              " ms each on average, worst " + std::to_string(m.drawMsWorst) + " ms");
+    m.framesDrawn = 0;
+  }
   if (m.engine) m.engine->renderer = nullptr;
   m.audio.Close();
   if (m.imgui) {
@@ -420,6 +429,11 @@ void FrontEnd::Impl::Render() {
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
   if (!screenshotPath.empty() && !screenshotDone) WriteScreenshot();
   SDL_GL_SwapWindow(window);
+  drawMsLast =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - now).count();
+  drawMsTotal += drawMsLast;
+  drawMsWorst = std::max(drawMsWorst, drawMsLast);
+  ++framesDrawn;
 
   audio.Update(engine->FindSystem<AudioSystem>());
 }
@@ -436,7 +450,8 @@ void FrontEnd::Impl::DrawOverlay() {
   ImGui::Begin("##frame", nullptr,
                ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                    ImGuiWindowFlags_NoInputs | ImGuiWindowFlags_NoSavedSettings);
-  ImGui::Text("%.1f FPS  %.2f ms (worst %.2f)", avg > 0 ? 1000.0f / avg : 0.0f, avg, worst);
+  ImGui::Text("%.1f FPS  %.2f ms a frame (worst %.2f), drawing %.2f ms",
+              avg > 0 ? 1000.0f / avg : 0.0f, avg, worst, drawMsLast);
   ImGui::Text("scene %s  frame %llu", engine->activeScene().name().c_str(),
               static_cast<unsigned long long>(engine->frameCount()));
   Camera* cam = Camera::main();
