@@ -8,6 +8,8 @@
 #include "content/city/city.h"
 #include "content/scenes/build_list.h"
 #include "content/scenes/ui_kit.h"
+#include "content/vehicles/player_character.h"
+#include "content/vehicles/vehicle_templates.h"
 #include "game/build_manager.h"
 #include "game/game_controller.h"
 #include "platform/anim/animator.h"
@@ -87,6 +89,7 @@ void BuildGamePlayScene(Scene& scene) {
   auto* characterCamera = CameraObject("CharacterCamera", Vector3(0, 4, -8), true);
   characterCamera->set_tag("MainCamera");
   characterCamera->transform()->LookAt(Vector3(0, 1, 0));
+  DressPlayerCharacter(*player, *characterCamera);
 
   auto* police = GameObject::Create("PoliceSystem")->AddComponent<PoliceSystem>();
   auto* zombies = GameObject::Create("ZombieManager")->AddComponent<ZombieManager>();
@@ -113,6 +116,7 @@ void BuildGamePlayScene(Scene& scene) {
   gc->zombieManager = zombies;
   gc->sfxAudioSource = gcObject->AddComponent<AudioSource>();
   gc->characterCamera = characterCamera;
+  thirdPerson->onDead.AddListener(Call(gc, &GameController::Dead));
 
   // Vehicle cameras, all off until their switch.
   gc->carCamera = CameraObject("CarCamera", Vector3(0, 3, -6), false)->AddComponent<CarCamera>();
@@ -224,6 +228,8 @@ void BuildGamePlayScene(Scene& scene) {
 
   GameObject::Create("BuildManager")->AddComponent<BuildManager>();
 
+  // The city places its parked vehicles, traffic and pedestrians from these templates.
+  RegisterVehicleTemplates();
   BuildCity(scene);
 }
 

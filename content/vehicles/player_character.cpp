@@ -1,0 +1,99 @@
+#include "content/vehicles/player_character.h"
+
+#include <memory>
+
+#include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/game_object.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_mesh_obstacle.h"
+#include "platform/packages/third_person/footstep.h"
+#include "platform/packages/third_person/melee_manager.h"
+#include "platform/packages/third_person/shooter_manager.h"
+#include "platform/packages/third_person/swimming.h"
+#include "platform/packages/third_person/third_person_camera.h"
+#include "platform/packages/third_person/third_person_controller.h"
+#include "platform/packages/third_person/third_person_input.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/rigidbody.h"
+#include "vehicles/vehicle.h"
+#include "world/simple_ik.h"
+
+namespace cs {
+
+namespace {
+
+std::shared_ptr<AnimatorController> CharacterAnimations() {
+  static std::shared_ptr<AnimatorController> c = [] {
+    auto a = std::make_shared<AnimatorController>("Player");
+    a->AddFloat("InputMagnitude");
+    a->AddBool("IsGrounded", true);
+    a->AddBool("IsSprinting");
+    a->AddBool("IsSwimming");
+    a->AddBool("isDead");
+    a->AddBool("KickPassenger");
+    a->AddBool("Chase");
+    a->AddTrigger("Revive");
+    a->AddTrigger("MeleeAttack");
+    for (int t = 0; t <= static_cast<int>(TriggerNames::NoAnime); ++t)
+      a->AddTrigger(TriggerName(static_cast<TriggerNames>(t)));
+    a->AddState("Locomotion");
+    a->AddState("Dead").loop = false;
+    a->AddState("Vehicle");
+    a->AddTransition("Locomotion", "Dead").When(AnimatorConditionMode::If, "isDead");
+    a->AddTransition("Dead", "Locomotion").When(AnimatorConditionMode::If, "Revive");
+    for (TriggerNames t : {TriggerNames::CarEnter, TriggerNames::BikeEnter,
+                           TriggerNames::CycleEnter, TriggerNames::BoatEnter,
+                           TriggerNames::HelicopterEnter})
+      a->AddTransition("Locomotion", "Vehicle").When(AnimatorConditionMode::If, TriggerName(t));
+    for (TriggerNames t : {TriggerNames::CarExit, TriggerNames::BikeExit, TriggerNames::CycleExit,
+                           TriggerNames::BoatExit, TriggerNames::HelicopterExit})
+      a->AddTransition("Vehicle", "Locomotion").When(AnimatorConditionMode::If, TriggerName(t));
+    return a;
+  }();
+  return c;
+}
+
+}  // namespace
+
+void DressPlayerCharacter(GameObject& player, GameObject& camera) {
+  auto* body = player.AddComponent<Rigidbody>();
+  body->set_mass(70.0f);
+  body->set_interpolation(RigidbodyInterpolation::Interpolate);
+  auto* capsule = player.AddComponent<CapsuleCollider>();
+  capsule->set_radius(0.4f);
+  capsule->set_height(2.0f);
+  capsule->set_friction(0.0f);
+
+  auto* controller = player.GetComponent<ThirdPersonController>();
+  if (!controller) controller = player.AddComponent<ThirdPersonController>();
+  if (!player.GetComponent<Swimming>()) player.AddComponent<Swimming>();
+  auto* voice = player.AddComponent<AudioSource>();
+  voice->set_playOnAwake(false);
+  auto* input = player.AddComponent<ThirdPersonInput>();
+  auto* shooter = player.AddComponent<ShooterManager>();
+  shooter->aimReference = camera.transform();
+  shooter->audioSource = voice;
+  player.AddComponent<MeleeManager>();
+  player.AddComponent<Footstep>()->audioSource = voice;
+  player.AddComponent<SimpleIK>();
+
+  auto* animator = player.GetComponent<Animator>();
+  if (!animator) animator = player.AddComponent<Animator>();
+  animator->set_runtimeAnimatorController(CharacterAnimations());
+
+  auto* agent = player.AddComponent<NavMeshAgent>();
+  agent->set_radius(0.4f);
+  agent->set_baseOffset(1.0f);
+  auto* obstacle = player.AddComponent<NavMeshObstacle>();
+  obstacle->set_radius(0.4f);
+  obstacle->set_height(2.0f);
+
+  auto* follow = camera.GetComponent<ThirdPersonCamera>();
+  if (!follow) follow = camera.AddComponent<ThirdPersonCamera>();
+  follow->target = player.transform();
+  controller->cameraTarget = camera.transform();
+  input->controller = controller;
+}
+
+}  // namespace cs
