@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # app/screenshots.sh   takes the documentation's screenshots under a virtual display (Xvfb):
-#   docs/menu.png      the main menu
+#   docs/menu.png      the main menu (after the first launch's profile editor is closed)
 #   docs/gameplay.png  the gameplay scene, reached through the menu by a scenario script
 # Builds the release preset first. Needs no real display.
 set -euo pipefail
@@ -22,6 +22,6 @@ shot() {
   xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --mute --data-dir "$work/$name" \
     --set sim.ads.appOpen.fillRate=0 --screenshot "docs/$name.png" "$@"
 }
-shot menu --frames 300
+shot menu --script tests/scenarios/first_launch_profile.txt
 shot gameplay --script tests/scenarios/play_to_gameplay.txt
 echo "screenshots written: docs/menu.png docs/gameplay.png"
