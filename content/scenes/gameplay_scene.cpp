@@ -6,6 +6,7 @@
 #include "abilities/weapon_selection.h"
 #include "animals/animal_camera.h"
 #include "content/city/city.h"
+#include "content/police/police_hud.h"
 #include "content/scenes/build_list.h"
 #include "content/scenes/ui_kit.h"
 #include "content/vehicles/player_character.h"
@@ -143,6 +144,7 @@ void BuildGamePlayScene(Scene& scene) {
   ui::MakeButton("CheatBtn", hud->transform(), "Cheats", {0, 1}, {340, -70}, {200, 90},
                  Call(gc, &GameController::OnCheatBtnClick));
   gc->HUD = hud;
+  SetUpPoliceSystem(*police, hud->transform(), player->transform());
 
   auto* characterCanvas = ui::Group("CharacterCanvas", canvas, true);
   auto* characterUI = ui::Group("CharacterUI", characterCanvas->transform(), true);
