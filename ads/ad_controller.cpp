@@ -67,7 +67,9 @@ AdController::AdController() {
 
 AdController* AdController::Instance() {
   if (!instance)
-    Log::Error("AdController instance is null. Make sure the instance is initialized before accessing it.");
+    Log::Error(
+        "AdController instance is null. Make sure the instance is initialized before accessing "
+        "it.");
   return instance.get();
 }
 
@@ -132,9 +134,12 @@ void AdController::StartAdController() {
 
   subscribedSdk_ = &Sdk();
   Ref<AdController> self(this);
-  Subscribe(Sdk().OnSdkInitialized(), [self](const MediationSdkConfiguration&) {
-    if (AdController* c = self.get()) c->OnSdkInitialized();
-  }, true);
+  Subscribe(
+      Sdk().OnSdkInitialized(),
+      [self](const MediationSdkConfiguration&) {
+        if (AdController* c = self.get()) c->OnSdkInitialized();
+      },
+      true);
   Sdk().InitializeSdk();
 }
 
@@ -212,9 +217,15 @@ bool AdController::IsAppOpenAdAvailable() {
          isSdkInitialized;
 }
 
-void AdController::ResetInterstitialTime() { currentTime_Interstitial = Time::Now(); }
-void AdController::ResetRewardedTime() { currentTime_Rewarded = Time::Now(); }
-void AdController::ResetAppOpenTime() { currentTime_AppOpenAd = Time::Now(); }
+void AdController::ResetInterstitialTime() {
+  currentTime_Interstitial = Time::Now();
+}
+void AdController::ResetRewardedTime() {
+  currentTime_Rewarded = Time::Now();
+}
+void AdController::ResetAppOpenTime() {
+  currentTime_AppOpenAd = Time::Now();
+}
 
 void AdController::PromptRateMenu(bool) {
   if (!AdConstants::shouldDisplayRateMenu()) return;
@@ -227,7 +238,8 @@ void AdController::UpdateGameSound(bool status) {
   updateGameSoundMethod.Invoke(status);
 }
 
-void AdController::OnFirebaseCompleteFetching(const std::map<std::string, ConfigValue>& fetchValue) {
+void AdController::OnFirebaseCompleteFetching(
+    const std::map<std::string, ConfigValue>& fetchValue) {
   onFirebaseRemoteConfigSuccess.Invoke(fetchValue);
 }
 
@@ -248,24 +260,42 @@ void AdController::InitializeInterstitialAds() {
   ResetInterstitialTime();
   FullScreenAdEvents& ev = Sdk().InterstitialEvents();
   Ref<AdController> self(this);
-  Subscribe(ev.loaded, [self](const std::string&, const MediationAdInfo&) {
-    if (AdController* c = self.get()) c->OnInterstitialLoaded();
-  }, true);
-  Subscribe(ev.loadFailed, [self](const std::string&, const MediationError& e) {
-    if (AdController* c = self.get()) c->OnInterstitialLoadFailed(e);
-  }, true);
-  Subscribe(ev.displayFailed, [self](const std::string&, const MediationError& e, const MediationAdInfo&) {
-    if (AdController* c = self.get()) c->OnInterstitialDisplayFailed(e);
-  }, true);
-  Subscribe(ev.hidden, [self](const std::string&, const MediationAdInfo&) {
-    if (AdController* c = self.get()) c->OnInterstitialHidden();
-  }, true);
-  Subscribe(ev.revenuePaid, [self](const std::string&, const MediationAdInfo& info) {
-    if (AdController* c = self.get()) c->OnInterstitialRevenuePaid(info);
-  }, true);
-  Subscribe(ev.displayed, [self](const std::string&, const MediationAdInfo&) {
-    if (AdController* c = self.get()) c->OnInterstitialDisplayed();
-  }, true);
+  Subscribe(
+      ev.loaded,
+      [self](const std::string&, const MediationAdInfo&) {
+        if (AdController* c = self.get()) c->OnInterstitialLoaded();
+      },
+      true);
+  Subscribe(
+      ev.loadFailed,
+      [self](const std::string&, const MediationError& e) {
+        if (AdController* c = self.get()) c->OnInterstitialLoadFailed(e);
+      },
+      true);
+  Subscribe(
+      ev.displayFailed,
+      [self](const std::string&, const MediationError& e, const MediationAdInfo&) {
+        if (AdController* c = self.get()) c->OnInterstitialDisplayFailed(e);
+      },
+      true);
+  Subscribe(
+      ev.hidden,
+      [self](const std::string&, const MediationAdInfo&) {
+        if (AdController* c = self.get()) c->OnInterstitialHidden();
+      },
+      true);
+  Subscribe(
+      ev.revenuePaid,
+      [self](const std::string&, const MediationAdInfo& info) {
+        if (AdController* c = self.get()) c->OnInterstitialRevenuePaid(info);
+      },
+      true);
+  Subscribe(
+      ev.displayed,
+      [self](const std::string&, const MediationAdInfo&) {
+        if (AdController* c = self.get()) c->OnInterstitialDisplayed();
+      },
+      true);
   LoadInterstitial();
 }
 
@@ -346,30 +376,54 @@ void AdController::InitializeRewardedAds() {
   ResetRewardedTime();
   FullScreenAdEvents& ev = Sdk().RewardedEvents();
   Ref<AdController> self(this);
-  Subscribe(ev.loaded, [self](const std::string&, const MediationAdInfo&) {
-    if (AdController* c = self.get()) c->OnRewardedLoaded();
-  }, true);
-  Subscribe(ev.loadFailed, [self](const std::string&, const MediationError& e) {
-    if (AdController* c = self.get()) c->OnRewardedLoadFailed(e);
-  }, true);
-  Subscribe(ev.displayFailed, [self](const std::string&, const MediationError& e, const MediationAdInfo&) {
-    if (AdController* c = self.get()) c->OnRewardedDisplayFailed(e);
-  }, true);
-  Subscribe(ev.displayed, [self](const std::string&, const MediationAdInfo&) {
-    if (AdController* c = self.get()) c->OnRewardedDisplayed();
-  }, true);
-  Subscribe(ev.clicked, [self](const std::string&, const MediationAdInfo&) {
-    if (AdController* c = self.get()) c->OnRewardedClicked();
-  }, true);
-  Subscribe(ev.hidden, [self](const std::string&, const MediationAdInfo&) {
-    if (AdController* c = self.get()) c->OnRewardedHidden();
-  }, true);
-  Subscribe(ev.rewardReceived, [self](const std::string&, const MediationReward&, const MediationAdInfo&) {
-    if (AdController* c = self.get()) c->OnRewardReceived();
-  }, true);
-  Subscribe(ev.revenuePaid, [self](const std::string&, const MediationAdInfo& info) {
-    if (AdController* c = self.get()) c->OnRewardedRevenuePaid(info);
-  }, true);
+  Subscribe(
+      ev.loaded,
+      [self](const std::string&, const MediationAdInfo&) {
+        if (AdController* c = self.get()) c->OnRewardedLoaded();
+      },
+      true);
+  Subscribe(
+      ev.loadFailed,
+      [self](const std::string&, const MediationError& e) {
+        if (AdController* c = self.get()) c->OnRewardedLoadFailed(e);
+      },
+      true);
+  Subscribe(
+      ev.displayFailed,
+      [self](const std::string&, const MediationError& e, const MediationAdInfo&) {
+        if (AdController* c = self.get()) c->OnRewardedDisplayFailed(e);
+      },
+      true);
+  Subscribe(
+      ev.displayed,
+      [self](const std::string&, const MediationAdInfo&) {
+        if (AdController* c = self.get()) c->OnRewardedDisplayed();
+      },
+      true);
+  Subscribe(
+      ev.clicked,
+      [self](const std::string&, const MediationAdInfo&) {
+        if (AdController* c = self.get()) c->OnRewardedClicked();
+      },
+      true);
+  Subscribe(
+      ev.hidden,
+      [self](const std::string&, const MediationAdInfo&) {
+        if (AdController* c = self.get()) c->OnRewardedHidden();
+      },
+      true);
+  Subscribe(
+      ev.rewardReceived,
+      [self](const std::string&, const MediationReward&, const MediationAdInfo&) {
+        if (AdController* c = self.get()) c->OnRewardReceived();
+      },
+      true);
+  Subscribe(
+      ev.revenuePaid,
+      [self](const std::string&, const MediationAdInfo& info) {
+        if (AdController* c = self.get()) c->OnRewardedRevenuePaid(info);
+      },
+      true);
   LoadRewardedAd();
 }
 
@@ -489,24 +543,42 @@ void AdController::InitializeAppOpenAds() {
   ResetAppOpenTime();
   FullScreenAdEvents& ev = Sdk().AppOpenEvents();
   Ref<AdController> self(this);
-  Subscribe(ev.hidden, [self](const std::string&, const MediationAdInfo&) {
-    if (AdController* c = self.get()) c->OnAppOpenHidden();
-  }, false);
-  Subscribe(ev.loaded, [self](const std::string&, const MediationAdInfo&) {
-    if (AdController* c = self.get()) c->OnAppOpenLoaded();
-  }, false);
-  Subscribe(ev.loadFailed, [self](const std::string&, const MediationError&) {
-    if (AdController* c = self.get()) c->OnAppOpenLoadFailed();
-  }, false);
-  Subscribe(ev.displayFailed, [self](const std::string&, const MediationError&, const MediationAdInfo&) {
-    if (AdController* c = self.get()) c->OnAppOpenDisplayFailed();
-  }, false);
-  Subscribe(ev.revenuePaid, [self](const std::string&, const MediationAdInfo& info) {
-    if (AdController* c = self.get()) c->OnAppOpenRevenuePaid(info);
-  }, false);
-  Subscribe(ev.displayed, [self](const std::string&, const MediationAdInfo&) {
-    if (AdController* c = self.get()) c->OnAppOpenDisplayed();
-  }, false);
+  Subscribe(
+      ev.hidden,
+      [self](const std::string&, const MediationAdInfo&) {
+        if (AdController* c = self.get()) c->OnAppOpenHidden();
+      },
+      false);
+  Subscribe(
+      ev.loaded,
+      [self](const std::string&, const MediationAdInfo&) {
+        if (AdController* c = self.get()) c->OnAppOpenLoaded();
+      },
+      false);
+  Subscribe(
+      ev.loadFailed,
+      [self](const std::string&, const MediationError&) {
+        if (AdController* c = self.get()) c->OnAppOpenLoadFailed();
+      },
+      false);
+  Subscribe(
+      ev.displayFailed,
+      [self](const std::string&, const MediationError&, const MediationAdInfo&) {
+        if (AdController* c = self.get()) c->OnAppOpenDisplayFailed();
+      },
+      false);
+  Subscribe(
+      ev.revenuePaid,
+      [self](const std::string&, const MediationAdInfo& info) {
+        if (AdController* c = self.get()) c->OnAppOpenRevenuePaid(info);
+      },
+      false);
+  Subscribe(
+      ev.displayed,
+      [self](const std::string&, const MediationAdInfo&) {
+        if (AdController* c = self.get()) c->OnAppOpenDisplayed();
+      },
+      false);
   isAppOpenAdisbeingLoaded = true;
   Sdk().LoadAppOpenAd(AdsIds::AppOpenAdUnitId_MAX());
 }
@@ -673,20 +745,30 @@ void AdController::InitializeBannerAds() {
   Framed("Initializing Banner ad");
   AdViewEvents& ev = Sdk().BannerEvents();
   Ref<AdController> self(this);
-  Subscribe(ev.loaded, [self](const std::string&, const MediationAdInfo&) {
-    if (AdController* c = self.get()) c->OnBannerLoaded();
-  }, true);
-  Subscribe(ev.loadFailed, [self](const std::string&, const MediationError& e) {
-    if (AdController* c = self.get()) c->OnBannerLoadFailed(e);
-  }, true);
-  Subscribe(ev.clicked, [](const std::string&, const MediationAdInfo&) { Framed("Banner ad clicked"); },
-            true);
-  Subscribe(ev.revenuePaid, [self](const std::string&, const MediationAdInfo& info) {
-    if (AdController* c = self.get()) {
-      Framed("Banner ad revenue paid");
-      c->TrackAdRevenue("Banner", info);
-    }
-  }, true);
+  Subscribe(
+      ev.loaded,
+      [self](const std::string&, const MediationAdInfo&) {
+        if (AdController* c = self.get()) c->OnBannerLoaded();
+      },
+      true);
+  Subscribe(
+      ev.loadFailed,
+      [self](const std::string&, const MediationError& e) {
+        if (AdController* c = self.get()) c->OnBannerLoadFailed(e);
+      },
+      true);
+  Subscribe(
+      ev.clicked, [](const std::string&, const MediationAdInfo&) { Framed("Banner ad clicked"); },
+      true);
+  Subscribe(
+      ev.revenuePaid,
+      [self](const std::string&, const MediationAdInfo& info) {
+        if (AdController* c = self.get()) {
+          Framed("Banner ad revenue paid");
+          c->TrackAdRevenue("Banner", info);
+        }
+      },
+      true);
   const std::string& id = AdsIds::BannerAdUnitId();
   float width = isSmartBanner ? static_cast<float>(ServiceSdks::Device().screenWidth()) : 320.0f;
   Sdk().SetBannerWidth(id, width);
@@ -796,20 +878,30 @@ void AdController::InitializeMRecAds() {
   Framed("Initializing MRec Banner Ad ");
   AdViewEvents& ev = Sdk().MRecEvents();
   Ref<AdController> self(this);
-  Subscribe(ev.loaded, [self](const std::string&, const MediationAdInfo&) {
-    if (AdController* c = self.get()) c->OnMRecLoaded();
-  }, false);
-  Subscribe(ev.loadFailed, [self](const std::string&, const MediationError& e) {
-    if (AdController* c = self.get()) c->OnMRecLoadFailed(e);
-  }, false);
-  Subscribe(ev.clicked, [](const std::string&, const MediationAdInfo&) { Framed("MRec ad clicked"); },
-            false);
-  Subscribe(ev.revenuePaid, [self](const std::string&, const MediationAdInfo& info) {
-    if (AdController* c = self.get()) {
-      Framed("MRec ad revenue paid");
-      c->TrackAdRevenue("Native", info);
-    }
-  }, false);
+  Subscribe(
+      ev.loaded,
+      [self](const std::string&, const MediationAdInfo&) {
+        if (AdController* c = self.get()) c->OnMRecLoaded();
+      },
+      false);
+  Subscribe(
+      ev.loadFailed,
+      [self](const std::string&, const MediationError& e) {
+        if (AdController* c = self.get()) c->OnMRecLoadFailed(e);
+      },
+      false);
+  Subscribe(
+      ev.clicked, [](const std::string&, const MediationAdInfo&) { Framed("MRec ad clicked"); },
+      false);
+  Subscribe(
+      ev.revenuePaid,
+      [self](const std::string&, const MediationAdInfo& info) {
+        if (AdController* c = self.get()) {
+          Framed("MRec ad revenue paid");
+          c->TrackAdRevenue("Native", info);
+        }
+      },
+      false);
   isMRECBannerAdShowing = false;
   if (customMrecPosition) {
     float x = 0.0f, y = 0.0f;

@@ -13,13 +13,27 @@ AdsIds::Values& Stored() {
 }
 }  // namespace
 
-const std::string& AdsIds::InterstitialAdUnitId() { return Stored().interstitial; }
-const std::string& AdsIds::RewardedAdUnitId() { return Stored().rewarded; }
-const std::string& AdsIds::AppOpenAdUnitId_MAX() { return Stored().appOpen; }
-const std::string& AdsIds::BannerAdUnitId() { return Stored().banner; }
-const std::string& AdsIds::MRECBannerAdUnitId() { return Stored().mrec; }
-const std::string& AdsIds::SDKKey() { return Stored().sdkKey; }
-const std::string& AdsIds::TenjinKey() { return Stored().tenjinKey; }
+const std::string& AdsIds::InterstitialAdUnitId() {
+  return Stored().interstitial;
+}
+const std::string& AdsIds::RewardedAdUnitId() {
+  return Stored().rewarded;
+}
+const std::string& AdsIds::AppOpenAdUnitId_MAX() {
+  return Stored().appOpen;
+}
+const std::string& AdsIds::BannerAdUnitId() {
+  return Stored().banner;
+}
+const std::string& AdsIds::MRECBannerAdUnitId() {
+  return Stored().mrec;
+}
+const std::string& AdsIds::SDKKey() {
+  return Stored().sdkKey;
+}
+const std::string& AdsIds::TenjinKey() {
+  return Stored().tenjinKey;
+}
 
 void AdsIds::Configure(const Config& config) {
   Values v;
@@ -33,8 +47,12 @@ void AdsIds::Configure(const Config& config) {
   Set(std::move(v));
 }
 
-void AdsIds::Set(Values values) { Stored() = std::move(values); }
+void AdsIds::Set(Values values) {
+  Stored() = std::move(values);
+}
 
-const AdsIds::Values& AdsIds::Current() { return Stored(); }
+const AdsIds::Values& AdsIds::Current() {
+  return Stored();
+}
 
 }  // namespace cs

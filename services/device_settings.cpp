@@ -1,11 +1,10 @@
 #include "services/device_settings.h"
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
 #include "services/json_helper.h"
@@ -209,9 +208,15 @@ void ReadCommon(const json& j, AdsControl& all, AdsControl& low, AdsControl& lim
 
 }  // namespace
 
-std::string_view EnumName(DeviceType v) { return NameOf(kDeviceTypeNames, static_cast<int>(v)); }
-std::string_view EnumName(AndroidOS v) { return NameOf(kAndroidNames, static_cast<int>(v)); }
-std::string_view EnumName(IOSOS v) { return NameOf(kIosNames, static_cast<int>(v)); }
+std::string_view EnumName(DeviceType v) {
+  return NameOf(kDeviceTypeNames, static_cast<int>(v));
+}
+std::string_view EnumName(AndroidOS v) {
+  return NameOf(kAndroidNames, static_cast<int>(v));
+}
+std::string_view EnumName(IOSOS v) {
+  return NameOf(kIosNames, static_cast<int>(v));
+}
 
 std::optional<DeviceType> ParseDeviceType(std::string_view name) {
   auto i = IndexOf(kDeviceTypeNames, name);
@@ -258,8 +263,12 @@ std::string ToJson(const DeviceSettingsJson& v) {
                    {"lowMemorySettings", Write(v.lowMemorySettings)}});
 }
 
-std::string ToJson(const LowEndDevicesRoot& v) { return Dump(json{{"Devices", v.Devices}}); }
-std::string ToJson(const LowEndDevices& v) { return Dump(json{{"Devices", v.Devices}}); }
+std::string ToJson(const LowEndDevicesRoot& v) {
+  return Dump(json{{"Devices", v.Devices}});
+}
+std::string ToJson(const LowEndDevices& v) {
+  return Dump(json{{"Devices", v.Devices}});
+}
 
 std::optional<DeviceSettings> DeviceSettingsFromJson(std::string_view text) {
   std::optional<json> j = ParseObject(text, "device settings");

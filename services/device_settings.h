@@ -34,7 +34,15 @@ enum class AndroidOS {
   Android_11 = 10,
   Android_12 = 11,
 };
-enum class IOSOS { Any = 0, IOS_11 = 1, IOS_12 = 2, IOS_13 = 3, IOS_14 = 4, IOS_15 = 5, IOS_16 = 6 };
+enum class IOSOS {
+  Any = 0,
+  IOS_11 = 1,
+  IOS_12 = 2,
+  IOS_13 = 3,
+  IOS_14 = 4,
+  IOS_15 = 5,
+  IOS_16 = 6
+};
 
 // Enumeration names and back. A name may also be the member's number ("8" for Android_9_0), as
 // text written from the integer form reads back. Nothing for anything else.

@@ -1,9 +1,8 @@
 #include "services/json_helper.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
 
@@ -143,7 +142,8 @@ std::string JsonHelper::ToJson(const std::vector<T>& array) {
 }
 
 // The element types the game reads.
-template std::optional<std::vector<std::string>> JsonHelper::TryFromJson<std::string>(std::string_view);
+template std::optional<std::vector<std::string>> JsonHelper::TryFromJson<std::string>(
+    std::string_view);
 template std::vector<std::string> JsonHelper::FromJson<std::string>(std::string_view);
 template std::string JsonHelper::ToJson<std::string>(const std::vector<std::string>&);
 template std::optional<std::vector<int>> JsonHelper::TryFromJson<int>(std::string_view);

@@ -42,7 +42,8 @@ std::string NativePopups::NewRequestId() {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string id(32, '0');
   uint64_t bits[2] = {generator(), generator()};
-  for (int i = 0; i < 32; ++i) id[static_cast<size_t>(i)] = kHex[(bits[i / 16] >> ((i % 16) * 4)) & 0xF];
+  for (int i = 0; i < 32; ++i)
+    id[static_cast<size_t>(i)] = kHex[(bits[i / 16] >> ((i % 16) * 4)) & 0xF];
   return id;
 }
 
@@ -153,9 +154,8 @@ void NativePopups::ShowPrompt(const std::string& title, const std::string& hint,
     if (!Take(id, r) || !r.onBoolString) return;
     bool ok = which == DialogButton::Positive;
     std::string typed = ok ? text : std::string();
-    Deliver(delivery, [r = std::move(r), ok, typed] {
-      Call("prompt", [&] { r.onBoolString(ok, typed); });
-    });
+    Deliver(delivery,
+            [r = std::move(r), ok, typed] { Call("prompt", [&] { r.onBoolString(ok, typed); }); });
   });
 }
 

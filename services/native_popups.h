@@ -62,8 +62,8 @@ class NativePopups : public Behaviour {
 
   // Bridge entry points (one text payload each).
   void OnAlertOk(const std::string& payload);
-  void OnConfirmResult(const std::string& payload);   // value "OK" is true, anything else false
-  void OnPromptResult(const std::string& payload);    // a non-empty value is OK with that text
+  void OnConfirmResult(const std::string& payload);  // value "OK" is true, anything else false
+  void OnPromptResult(const std::string& payload);   // a non-empty value is OK with that text
 
   // With a "|" at a position above 0: the id before it and the value after it. Otherwise the
   // whole payload is the id and the value is empty.

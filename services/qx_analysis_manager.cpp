@@ -276,7 +276,8 @@ void QXAnalysisManager::OnFetchAdsSettings(const FirebaseRemoteData& data) {
 }
 
 void QXAnalysisManager::OnFetchLowEndDevicesSettings(const FirebaseRemoteData& data) {
-  Log::Info(Green("Low End Devices Ads Settings Fetched Sucessfully Data: " + data.DefaultValue_Json));
+  Log::Info(
+      Green("Low End Devices Ads Settings Fetched Sucessfully Data: " + data.DefaultValue_Json));
 }
 
 // ------------------------------------------------------------------ events
@@ -287,8 +288,8 @@ void QXAnalysisManager::CustomEvent(const std::string& eventName) {
   try {
     Services().LogEvent(eventName);
   } catch (...) {
-    Log::Error("analytics event " + eventName + " failed: " +
-               ExceptionText(std::current_exception()));
+    Log::Error("analytics event " + eventName +
+               " failed: " + ExceptionText(std::current_exception()));
   }
 }
 
@@ -313,14 +314,30 @@ void QXAnalysisManager::AdAnalysis(AdController::AdType adType) {
   if (!sendAnalytics) return;
   const char* text = nullptr;
   switch (adType) {
-    case AdController::AdType::STATIC: text = "ad_static"; break;
-    case AdController::AdType::INTERSTITIAL: text = "ad_interstitial"; break;
-    case AdController::AdType::REWARDED: text = "ad_rewarded"; break;
-    case AdController::AdType::REWARDED_INTERSTITIAL: text = "ad_rewarded_interstitial"; break;
-    case AdController::AdType::NO_AD: text = "ad_no_reward"; break;
-    case AdController::AdType::OPEN_AD: text = "ad_app_open"; break;
-    case AdController::AdType::OPEN_AD_MAX: text = "ad_app_open_max"; break;
-    case AdController::AdType::INTERSTITIAL_LIMITED: text = "ad_limited_interstitial"; break;
+    case AdController::AdType::STATIC:
+      text = "ad_static";
+      break;
+    case AdController::AdType::INTERSTITIAL:
+      text = "ad_interstitial";
+      break;
+    case AdController::AdType::REWARDED:
+      text = "ad_rewarded";
+      break;
+    case AdController::AdType::REWARDED_INTERSTITIAL:
+      text = "ad_rewarded_interstitial";
+      break;
+    case AdController::AdType::NO_AD:
+      text = "ad_no_reward";
+      break;
+    case AdController::AdType::OPEN_AD:
+      text = "ad_app_open";
+      break;
+    case AdController::AdType::OPEN_AD_MAX:
+      text = "ad_app_open_max";
+      break;
+    case AdController::AdType::INTERSTITIAL_LIMITED:
+      text = "ad_limited_interstitial";
+      break;
   }
   if (text) AdAnalysis(std::string(text));
 }

@@ -63,10 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (prompts) Check(promptText == p.value);
 
   // The same, with a payload aimed at a live request: it is answered with the payload's value.
-  std::string live = cs::NativePopups::Register({nullptr, nullptr, [&](bool okAnswer, const std::string& t) {
-    Check(okAnswer == !t.empty());
-    promptText = t;
-  }});
+  std::string live =
+      cs::NativePopups::Register({nullptr, nullptr, [&](bool okAnswer, const std::string& t) {
+                                    Check(okAnswer == !t.empty());
+                                    promptText = t;
+                                  }});
   bridge_->OnPromptResult(live + "|" + std::string(payload));
   Check(!cs::NativePopups::IsPending(live) && promptText == std::string(payload));
 

@@ -33,13 +33,15 @@ DeviceSettings Sample() {
 TEST_F(DeviceSettingsTest, TheRecordIsWrittenWithIntegersInFieldOrderAndReadsBack) {
   DeviceSettings s = Sample();
   std::string text = ToJson(s);
-  EXPECT_EQ(text.rfind(R"({"platform":0,"androidSettings":[{"os":9,"deviceHardware":{)"
-                       R"("threshold_SystemMemory":3072,"onLowMemorySettings":{"lowEndDevice":true,)"
-                       R"("limitAds":false},"threshold_GraphicsMemory":512,)",
-                       0),
-            0u)
+  EXPECT_EQ(
+      text.rfind(R"({"platform":0,"androidSettings":[{"os":9,"deviceHardware":{)"
+                 R"("threshold_SystemMemory":3072,"onLowMemorySettings":{"lowEndDevice":true,)"
+                 R"("limitAds":false},"threshold_GraphicsMemory":512,)",
+                 0),
+      0u)
       << text;
-  EXPECT_NE(text.find(R"("limitadsettings":{"AdDelay":5,"firstAppOpenAdSession":0,)"), std::string::npos);
+  EXPECT_NE(text.find(R"("limitadsettings":{"AdDelay":5,"firstAppOpenAdSession":0,)"),
+            std::string::npos);
 
   auto back = DeviceSettingsFromJson(text);
   ASSERT_TRUE(back.has_value());
@@ -59,7 +61,8 @@ TEST_F(DeviceSettingsTest, TheTextFormUsesNamesAndCarriesTheBatteryThresholdBesi
   EXPECT_EQ(t.androidSettings[1].os, "Any");
   EXPECT_EQ(t.iosSettings[0].os, "IOS_14");
   std::string text = ToJson(t);
-  EXPECT_EQ(text.rfind(R"({"platform":"Android","androidSettings":[{"os":"Android_10",)", 0), 0u) << text;
+  EXPECT_EQ(text.rfind(R"({"platform":"Android","androidSettings":[{"os":"Android_10",)", 0), 0u)
+      << text;
 
   auto parsed = DeviceSettingsJsonFromJson(text);
   ASSERT_TRUE(parsed.has_value());
@@ -84,7 +87,8 @@ TEST_F(DeviceSettingsTest, ReadingIsLenientAboutMissingAndMistypedMembers) {
   EXPECT_FALSE(v->allDevicesSettings.banner) << "1 is not a JSON boolean";
   EXPECT_TRUE(v->allDevicesSettings.native);
 
-  auto r = DeviceSettingsFromJson(R"({"platform": 9, "androidSettings": [{"os": -1}, {"os": 11}]})");
+  auto r =
+      DeviceSettingsFromJson(R"({"platform": 9, "androidSettings": [{"os": -1}, {"os": 11}]})");
   ASSERT_TRUE(r.has_value());
   EXPECT_EQ(r->platform, DeviceType::Android);
   EXPECT_EQ(r->androidSettings[0].os, AndroidOS::Any);

@@ -21,7 +21,8 @@ class InternetCheckTest : public test::EngineFixture {
     device = std::make_shared<SimulatedDeviceBridge>();
     ServiceSdks::InstallDevice(device);
     ServiceSdks::InstallReachability(network);
-    check = Build([] { return GameObject::Create("InternetCheck")->AddComponent<InternetCheck>(); });
+    check =
+        Build([] { return GameObject::Create("InternetCheck")->AddComponent<InternetCheck>(); });
   }
   void TearDown() override {
     ServiceSdks::Reset();

@@ -19,10 +19,9 @@ TEST_F(JsonHelperTest, ReadsABareArrayOfTexts) {
     const char* text;
     Strings expected;
   };
-  for (const Case& k : {Case{R"(["a","b"])", {"a", "b"}},
-                        Case{R"( [ "5d41c8a9", "x y" ] )", {"5d41c8a9", "x y"}},
-                        Case{"[]", {}},
-                        Case{R"(["caf\u00e9", "quote\"d"])", {"caf\xc3\xa9", "quote\"d"}}}) {
+  for (const Case& k :
+       {Case{R"(["a","b"])", {"a", "b"}}, Case{R"( [ "5d41c8a9", "x y" ] )", {"5d41c8a9", "x y"}},
+        Case{"[]", {}}, Case{R"(["caf\u00e9", "quote\"d"])", {"caf\xc3\xa9", "quote\"d"}}}) {
     SCOPED_TRACE(k.text);
     auto r = JsonHelper::TryFromJson<std::string>(k.text);
     ASSERT_TRUE(r.has_value());

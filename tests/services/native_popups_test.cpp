@@ -49,9 +49,9 @@ TEST_F(NativePopupsTest, PayloadsSplitAtTheFirstSeparatorAfterTheStart) {
     const char* id;
     const char* value;
   };
-  for (Case k : {Case{"abc|OK", "abc", "OK"}, Case{"abc|a|b", "abc", "a|b"}, Case{"abc|", "abc", ""},
-                 Case{"abc", "abc", ""}, Case{"", "", ""}, Case{"|OK", "|OK", ""},
-                 Case{"||", "||", ""}}) {
+  for (Case k :
+       {Case{"abc|OK", "abc", "OK"}, Case{"abc|a|b", "abc", "a|b"}, Case{"abc|", "abc", ""},
+        Case{"abc", "abc", ""}, Case{"", "", ""}, Case{"|OK", "|OK", ""}, Case{"||", "||", ""}}) {
     SCOPED_TRACE(k.payload);
     NativePopups::Payload p = NativePopups::ParsePayload(k.payload);
     EXPECT_EQ(p.id, k.id);
@@ -88,8 +88,9 @@ TEST_F(NativePopupsTest, PromptAnswersThroughTheBridgeCarryTheText) {
                         Case{"|a|b", true, "a|b"}}) {
     SCOPED_TRACE(k.suffix);
     std::optional<std::pair<bool, std::string>> answer;
-    std::string id = NativePopups::Register(
-        {nullptr, nullptr, [&](bool ok, const std::string& t) { answer = {ok, t}; }});
+    std::string id = NativePopups::Register({nullptr, nullptr, [&](bool ok, const std::string& t) {
+                                               answer = {ok, t};
+                                             }});
     bridge->OnPromptResult(id + k.suffix);
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(answer->first, k.ok);
@@ -99,7 +100,8 @@ TEST_F(NativePopupsTest, PromptAnswersThroughTheBridgeCarryTheText) {
 
 TEST_F(NativePopupsTest, APayloadStartingWithTheSeparatorIsTakenWholeAsTheIdentifier) {
   auto* bridge = NativePopups::EnsureBridge();
-  std::string id = NativePopups::Register({[] { FAIL() << "answered a request it does not name"; }, nullptr, nullptr});
+  std::string id = NativePopups::Register(
+      {[] { FAIL() << "answered a request it does not name"; }, nullptr, nullptr});
   bridge->OnAlertOk("|" + id);
   EXPECT_TRUE(NativePopups::IsPending(id));
 }
@@ -172,7 +174,8 @@ TEST_F(NativePopupsTest, ADismissedConfirmNeverAnswersAndStaysRegistered) {
 }
 
 TEST_F(NativePopupsTest, ACallbackThatThrowsIsLoggedAndGoesNoFurther) {
-  std::string id = NativePopups::Register({[] { throw std::runtime_error("boom"); }, nullptr, nullptr});
+  std::string id =
+      NativePopups::Register({[] { throw std::runtime_error("boom"); }, nullptr, nullptr});
   EXPECT_NO_THROW(NativePopups::InvokeOk(id));
   EXPECT_TRUE(log.Contains("NativePopups: the alert callback threw: boom"));
 

@@ -91,7 +91,8 @@ class QXAnalysisManagerTest : public test::ServicesFixture {
       manager = go->AddComponent<QXAnalysisManager>();
       manager->adController = controller;
       manager->analyticsType = type;
-      manager->OnFirebaseInitialized.AddListener([this] { order.push_back("firebase initialized"); });
+      manager->OnFirebaseInitialized.AddListener(
+          [this] { order.push_back("firebase initialized"); });
       manager->OnRemoteConfigInitialized.AddListener([this] { order.push_back("remote config"); });
       return go;
     });
@@ -222,7 +223,8 @@ TEST_F(QXAnalysisManagerTest, FetchValueReadsEachTypeTheWayTheDefaultAsks) {
     int fallback, expected;
     const char* line;
   };
-  for (IntCase k : {IntCase{"Inter_timer_ad", 60, 45, "Remote Config key 'Inter_timer_ad' found its value'45.9'."},
+  for (IntCase k : {IntCase{"Inter_timer_ad", 60, 45,
+                            "Remote Config key 'Inter_timer_ad' found its value'45.9'."},
                     IntCase{"negative", 0, -3, "found its value'-3.7'."},
                     IntCase{"huge", 0, std::numeric_limits<int>::max(), "out of the integer range"},
                     IntCase{"numberText", 7, 0, "found its value'0'."},
@@ -238,7 +240,8 @@ TEST_F(QXAnalysisManagerTest, FetchValueReadsEachTypeTheWayTheDefaultAsks) {
   log.Clear();
   EXPECT_TRUE(QXAnalysisManager::FetchValue("flag", false));
   EXPECT_TRUE(log.Contains("Remote Config key 'flag' found its value'True'."));
-  EXPECT_FALSE(QXAnalysisManager::FetchValue("word", true)) << "a text that is no boolean reads false";
+  EXPECT_FALSE(QXAnalysisManager::FetchValue("word", true))
+      << "a text that is no boolean reads false";
   EXPECT_EQ(QXAnalysisManager::FetchValue("word", std::string("x")), "hello");
   EXPECT_EQ(QXAnalysisManager::FetchValue("word", "literal default"), "hello");
   EXPECT_TRUE(log.Contains("Remote Config key 'word' found its value'hello'."));
@@ -316,8 +319,9 @@ TEST_F(QXAnalysisManagerTest, AnalyticsTypeChoosesTheBackEndOfShowsAndRevenue) {
       EXPECT_EQ(ToText(e.parameters[2].value), kInterUnit);
       EXPECT_EQ(std::get<double>(e.parameters[4].value), 0.0125);
       EXPECT_EQ(ToText(e.parameters[5].value), "USD");
-      EXPECT_TRUE(log.Contains("ad_impression [ad_platform: AppLovin, ad_source: Google AdMob, "
-                               "ad_unit_name: ****cdef, ad_format: INTER"));
+      EXPECT_TRUE(
+          log.Contains("ad_impression [ad_platform: AppLovin, ad_source: Google AdMob, "
+                       "ad_unit_name: ****cdef, ad_format: INTER"));
       EXPECT_FALSE(log.Contains(kInterUnit)) << "ad units stay out of the log";
     }
     if (k.engineShow) {
@@ -325,7 +329,8 @@ TEST_F(QXAnalysisManagerTest, AnalyticsTypeChoosesTheBackEndOfShowsAndRevenue) {
       ASSERT_EQ(engineEvents.back().parameters.size(), 1u);
       EXPECT_EQ(engineEvents[engineEvents.size() - 2].parameters[0].name,
                 QXAnalysisManager::applicationVersion);
-      EXPECT_EQ(ToText(engineEvents[engineEvents.size() - 2].parameters[0].value), "ad_interstitial");
+      EXPECT_EQ(ToText(engineEvents[engineEvents.size() - 2].parameters[0].value),
+                "ad_interstitial");
       EXPECT_EQ(ToText(engineEvents.back().parameters[0].value), "ad_native");
     }
   }
@@ -385,7 +390,8 @@ TEST_F(QXAnalysisManagerTest, DeviceSettingsDescriptorsCarryTheSceneRecordsAsJso
   ASSERT_TRUE(manager->remote_adsSettings);
   ASSERT_TRUE(manager->remote_LowEndDevices);
   EXPECT_EQ(manager->remote_adsSettings->name, "Device_Settings");
-  EXPECT_EQ(manager->remote_adsSettings->type, QXAnalysisManager::FirebaseRemoteData::DataType::JSON);
+  EXPECT_EQ(manager->remote_adsSettings->type,
+            QXAnalysisManager::FirebaseRemoteData::DataType::JSON);
   EXPECT_EQ(manager->remote_adsSettings->DefaultValue_Json.rfind(R"({"platform":0,)", 0), 0u);
   EXPECT_EQ(manager->remote_LowEndDevices->DefaultValue_Json, R"({"Devices":[]})");
   EXPECT_TRUE(log.Contains("Defaul Device Json Settings {\"platform\":0"));

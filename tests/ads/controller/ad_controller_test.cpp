@@ -20,7 +20,8 @@ class AdControllerTest : public AdControllerFixture {
   std::vector<std::string> Loads() {
     std::vector<std::string> out;
     for (const AdSdkCall& c : sdk->calls().Calls())
-      if (c.method == "LoadInterstitial" || c.method == "LoadRewardedAd" || c.method == "LoadAppOpenAd")
+      if (c.method == "LoadInterstitial" || c.method == "LoadRewardedAd" ||
+          c.method == "LoadAppOpenAd")
         out.push_back(c.method);
     return out;
   }
@@ -98,10 +99,12 @@ TEST_F(AdControllerTest, TheAppOpenLoadGoesFirstOnlyWhenItIsForTheStartUpScene) 
     bool firstTimeRemote;
     std::vector<std::string> loads;
   };
-  const std::vector<std::string> appOpenFirst = {"LoadAppOpenAd", "LoadInterstitial", "LoadRewardedAd"};
-  const std::vector<std::string> appOpenLast = {"LoadInterstitial", "LoadRewardedAd", "LoadAppOpenAd"};
-  for (const Case& k : {Case{0, true, appOpenFirst}, Case{0, false, appOpenLast},
-                        Case{1, false, appOpenFirst}}) {
+  const std::vector<std::string> appOpenFirst = {"LoadAppOpenAd", "LoadInterstitial",
+                                                 "LoadRewardedAd"};
+  const std::vector<std::string> appOpenLast = {"LoadInterstitial", "LoadRewardedAd",
+                                                "LoadAppOpenAd"};
+  for (const Case& k :
+       {Case{0, true, appOpenFirst}, Case{0, false, appOpenLast}, Case{1, false, appOpenFirst}}) {
     SCOPED_TRACE("AppOpenSplash " + std::to_string(k.storedSplash) + ", ApOpn_first_time " +
                  std::to_string(k.firstTimeRemote));
     Relaunch();
@@ -118,7 +121,8 @@ TEST_F(AdControllerTest, ShowAdRoutesEachKindAndIgnoresTheOthers) {
   Make();
   StartAndLoad();
   sdk->calls().Clear();
-  for (AdType t : {AdType::NO_AD, AdType::OPEN_AD, AdType::OPEN_AD_MAX, AdType::INTERSTITIAL_LIMITED})
+  for (AdType t :
+       {AdType::NO_AD, AdType::OPEN_AD, AdType::OPEN_AD_MAX, AdType::INTERSTITIAL_LIMITED})
     controller->ShowAd(t, "p", [] { FAIL() << "no reward for this kind"; });
   Step(2);
   EXPECT_TRUE(sdk->calls().Calls().empty());
@@ -134,7 +138,8 @@ TEST_F(AdControllerTest, ShowAdRoutesEachKindAndIgnoresTheOthers) {
   EXPECT_FALSE(controller->isIntersitialOpened);
   EXPECT_FALSE(AdConstants::resumeFromAds);
   EXPECT_TRUE(log.Contains("-------- Interstitial dismissed --------"));
-  EXPECT_EQ(sdk->calls().Count("LoadInterstitial"), 1) << "the next one starts loading at the close";
+  EXPECT_EQ(sdk->calls().Count("LoadInterstitial"), 1)
+      << "the next one starts loading at the close";
 }
 
 // The retry delays run in scaled game time: 2, 4, 8, 16, 32, 64 s, then 64 s again; a success
@@ -161,7 +166,8 @@ TEST_F(AdControllerTest, FailedLoadsRetryWithDoublingDelaysCappedAt64Seconds) {
   const double expected[] = {2, 4, 8, 16, 32, 64, 64};
   for (size_t i = 0; i < 7; ++i)
     EXPECT_NEAR(loadTimes[i + 1] - loadTimes[i], expected[i], 3 * dt) << "after failure " << i + 1;
-  EXPECT_TRUE(log.Contains("-------- Interstitial failed to load with error code: NoFill --------"));
+  EXPECT_TRUE(
+      log.Contains("-------- Interstitial failed to load with error code: NoFill --------"));
 
   // The eighth load fills; the next failure waits 2 s again.
   StepSeconds(1.2);
@@ -271,9 +277,10 @@ TEST_F(AdControllerTest, TheRewardIsGrantedOnlyWhenItsNoticeCameBeforeTheClose) 
   int cancelled = 0;
   AdController::cancelRewardedAdMethod.AddListener([&] { ++cancelled; });
   int expectedCancels = 0;
-  for (const Case& k : {Case{"watched, notice first", RewardOrder::BeforeClose, 5.5, true},
-                        Case{"watched, notice after the close", RewardOrder::AfterClose, 5.5, false},
-                        Case{"closed early", RewardOrder::BeforeClose, 1.0, false}}) {
+  for (const Case& k :
+       {Case{"watched, notice first", RewardOrder::BeforeClose, 5.5, true},
+        Case{"watched, notice after the close", RewardOrder::AfterClose, 5.5, false},
+        Case{"closed early", RewardOrder::BeforeClose, 1.0, false}}) {
     SCOPED_TRACE(k.name);
     sdk->SetRewardOrder(k.order);
     StepSeconds(2.5);  // loaded, and past the 2 s minimum delay after the last close
@@ -334,7 +341,8 @@ TEST_F(AdControllerTest, ARewardedDisplayFailureIsTreatedAsNoAd) {
   bool rewarded = false;
   controller->ShowAd(AdType::REWARDED, "revive", [&] { rewarded = true; });
   Step(2);
-  EXPECT_TRUE(log.Contains("-------- Rewarded ad failed to display with error code: AdDisplayFailed --------"));
+  EXPECT_TRUE(log.Contains(
+      "-------- Rewarded ad failed to display with error code: AdDisplayFailed --------"));
   EXPECT_FALSE(AdConstants::resumeFromAds);
   device->WaitForUiThread();
   EXPECT_EQ(device->openDialogs().size(), 1u);
@@ -349,7 +357,8 @@ TEST_F(AdControllerTest, AnInterstitialDisplayFailureClearsTheFlagsAndLoadsAgain
   controller->ShowAd(AdType::INTERSTITIAL, "p", nullptr);
   EXPECT_TRUE(controller->isIntersitialOpened);
   Step(2);
-  EXPECT_TRUE(log.Contains("-------- Interstitial failed to display with error code: AdDisplayFailed --------"));
+  EXPECT_TRUE(log.Contains(
+      "-------- Interstitial failed to display with error code: AdDisplayFailed --------"));
   EXPECT_FALSE(controller->isIntersitialOpened);
   EXPECT_FALSE(AdConstants::resumeFromAds);
   EXPECT_EQ(sdk->calls().Count("LoadInterstitial"), 2);
@@ -482,7 +491,8 @@ INSTANTIATE_TEST_SUITE_P(
     FirstLaunchRules, AppOpenOnStartUpTest,
     ::testing::Values(SplashCase{"FirstLaunch", 0, true, false, "AppOpenFirstTime"},
                       SplashCase{"LaterLaunch", 1, true, false, "AppOpenSecondTimeonward"},
-                      SplashCase{"LaterLaunchRemoteOff", 1, false, false, "AppOpenSecondTimeonward"},
+                      SplashCase{"LaterLaunchRemoteOff", 1, false, false,
+                                 "AppOpenSecondTimeonward"},
                       SplashCase{"FirstLaunchRemoteOff", 0, false, false, nullptr},
                       SplashCase{"LoadedAfterTheStartUpScene", 1, true, true, nullptr}),
     [](const ::testing::TestParamInfo<SplashCase>& info) { return std::string(info.param.name); });

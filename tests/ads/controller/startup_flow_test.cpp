@@ -2,7 +2,6 @@
 // shipped configuration: the ads start on the compiled defaults, the remote values arrive during
 // the launch, and the gameplay ad break follows the remote interval.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "ad_controller_fixture.h"
 #include "ads/ad_controller.h"
 #include "ads/ads_ids.h"
 #include "ads/ads_manager.h"
-#include "ad_controller_fixture.h"
 #include "content/scenes/build_list.h"
 #include "content/startup/startup_services.h"
 #include "game/game_controller.h"
