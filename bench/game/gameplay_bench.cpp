@@ -1,0 +1,256 @@
+// A headless minute of gameplay in the city, started the way the game starts: the SDK stand-ins
+// from the shipped configuration, the build list from the start-up scene to the menu, then the
+// gameplay scene. The player walks to the nearest parked car, boards it and drives round the
+// blocks with the touch axes while the traffic and the pedestrians go about their business.
+//
+// Figures: wall seconds per simulated second over the minute (the game must run far faster
+// than real time headless), and the process's peak resident memory.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ads/remote_config.h"
+#include "content/city/city_layout.h"
+#include "content/scenes/build_list.h"
+#include "game/game_controller.h"
+#include "platform/core/clock.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/prefs_store.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/math/mathf.h"
+#include "platform/nav/nav_mesh_system.h"
+#include "platform/packages/traffic/pedestrian.h"
+#include "platform/packages/traffic/traffic_car.h"
+#include "platform/packages/vehicle_physics/car_controller.h"
+#include "platform/sdk/ads/ad_sdks.h"
+#include "platform/sdk/config.h"
+#include "platform/sdk/services/service_sdks.h"
+#include "vehicles/car.h"
+#include "vehicles/vehicle_trigger.h"
+
+namespace {
+
+using namespace cs;
+namespace fs = std::filesystem;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr double kMinute = 60.0;
+
+struct Figures {
+  double wallPerSimSecond = 0.0;
+  double loadSeconds = 0.0;
+  double peakRssMb = 0.0;
+  double driven = 0.0;
+  int trafficCars = 0;
+  int pedestrians = 0;
+  bool drove = false;
+} g_figures;
+
+double PeakRssMb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// The shipped configuration, found from this file's place in the source tree.
+std::string ConfigPath() {
+  fs::path here = fs::path(__FILE__).parent_path();
+  return (here / ".." / ".." / "app" / "config" / "game.json").lexically_normal().string();
+}
+
+class Game {
+ public:
+  Game() {
+    Log::SetConsole(false);
+    PlayerPrefs::SetStore(std::make_shared<MemoryPrefsStore>());
+    dataDir_ = fs::temp_directory_path() / ("gameplay_bench_" + std::to_string(::getpid()));
+    fs::create_directories(dataDir_);
+    if (!config_.LoadFile(ConfigPath()))
+      std::fprintf(stderr, "gameplay_bench: no configuration at %s; defaults\n",
+                   ConfigPath().c_str());
+    engine_ = std::make_unique<Engine>(clock_, 1);
+    ServiceSdks::Install(SimulatedServiceSdks::Create(config_, dataDir_.string()));
+    AdSdks::InstallSimulated(config_);
+    engine_->SetBuildList(BuildList());
+    engine_->LoadScene(0);
+  }
+  ~Game() {
+    engine_->Quit();
+    AdSdks::Reset();
+    ServiceSdks::Reset();
+    engine_.reset();
+    std::error_code ec;
+    fs::remove_all(dataDir_, ec);
+  }
+
+  void Frame() {
+    clock_.Advance(kFrame);
+    engine_->Tick();
+  }
+  // Frames until `done`, at most `seconds` of game; true when `done` came first.
+  template <typename F>
+  bool FramesUntil(F done, double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds / kFrame); ++i) {
+      if (done()) return true;
+      Frame();
+    }
+    return done();
+  }
+  std::string SceneName() { return engine_->activeScene().name(); }
+
+ private:
+  VirtualClock clock_;
+  Config config_;
+  fs::path dataDir_;
+  std::unique_ptr<Engine> engine_;
+};
+
+CarController* DrivenCar() {
+  for (CarController* c : Engine::Current().FindObjectsOfType<CarController>())
+    if (c->canControl) return c;
+  return nullptr;
+}
+
+// Walks (by teleport: the walk itself is not what is measured) to the nearest parked car's
+// door trigger and presses the enter key; true once the player holds the wheel.
+bool BoardNearestCar(Game& game) {
+  GameController* gc = GameController::Instance.get();
+  GameObject* player = GameObject::Find("Player");
+  if (!gc || !player) return false;
+  Vector3 from = player->transform()->position();
+  VehicleTrigger* nearest = nullptr;
+  float best = Mathf::Infinity;
+  for (VehicleTrigger* t : Engine::Current().FindObjectsOfType<VehicleTrigger>()) {
+    Vehicle* v = t->vehicle.get();
+    if (!v || !dynamic_cast<Car*>(v)) continue;
+    float d = Vector3::Distance(t->transform()->position(), from);
+    if (d < best) {
+      best = d;
+      nearest = t;
+    }
+  }
+  if (!nearest) return false;
+  Vector3 door = nearest->transform()->position();
+  player->transform()->set_position(Vector3(door.x, door.y + 0.2f, door.z));
+  // The trigger shows the enter button once the player stands in it.
+  game.FramesUntil([] { return false; }, 0.5);
+  Input::PressKey(KeyCode::E);
+  return game.FramesUntil([] { return DrivenCar() != nullptr; }, 5.0);
+}
+
+// Steers the driven car out of the car park onto the street south of it, then round the car
+// park's block and the park beside it, keeping to the right-hand side of the road, at town
+// speed.
+class Driver {
+ public:
+  Driver(const CityLayout& layout, Vector3 start) {
+    const CityGrid& g = layout.grid;
+    const float w = g.RoadX(1) + 3, e = g.RoadX(3) - 3, s = g.RoadZ(2) + 3, n = g.RoadZ(3) - 3;
+    route_ = {{start.x, s}, {w, s}, {w, n}, {e, n}, {e, s}};
+  }
+  void Steer(CarController* car) {
+    Vector3 p = car->transform()->position();
+    Vector2 at(p.x, p.z);
+    Vector2 target = route_[next_];
+    if ((target - at).magnitude() < 10.0f) {
+      // The way out of the car park is driven once.
+      next_ = next_ + 1 < route_.size() ? next_ + 1 : 1;
+      target = route_[next_];
+    }
+    Vector3 to(target.x - at.x, 0, target.y - at.y);
+    Vector3 fwd = car->transform()->forward();
+    fwd.y = 0;
+    float angle = Vector3::SignedAngle(fwd, to, Vector3::up());
+    TouchInput::SetAxis("Horizontal", Mathf::Clamp(angle / 25.0f, -1.0f, 1.0f));
+    // km/h: brisk on the straights, slow into and round the corners.
+    float wanted = std::fabs(angle) > 30.0f || (target - at).magnitude() < 30.0f ? 22.0f : 50.0f;
+    float throttle = car->speed < wanted ? 1.0f : (car->speed > wanted + 8.0f ? -0.6f : 0.0f);
+    TouchInput::SetAxis("Vertical", throttle);
+  }
+
+ private:
+  std::vector<Vector2> route_;
+  size_t next_ = 0;
+};
+
+void BM_GameplayMinute(benchmark::State& state) {
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    Game game;
+    bool menu = game.FramesUntil([&] { return game.SceneName() == kMainMenuSceneName; }, 15.0);
+    if (!menu) {
+      state.SkipWithError("the menu never came up");
+      return;
+    }
+    SceneManager::LoadScene(kGamePlaySceneName);
+    game.FramesUntil([&] { return game.SceneName() == kGamePlaySceneName; }, 5.0);
+    game.FramesUntil([] { return false; }, 0.5);
+    g_figures.loadSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    // The timed ad break freezes the game until a button is pressed; it has a benchmark of its
+    // own, so it is held off for this minute.
+    QXRemoteConfig::Inter_timer_ad = 100000;
+
+    g_figures.drove = BoardNearestCar(game);
+    CarController* car = DrivenCar();
+    Driver driver(BuiltInCityLayout(), car ? car->transform()->position() : Vector3());
+    if (!car) TouchInput::SetAxis("Vertical", 1.0f);  // on foot: walk
+    GameObject* player = GameObject::Find("Player");
+    Vector3 last = car ? car->transform()->position()
+                       : (player ? player->transform()->position() : Vector3());
+
+    const int frames = static_cast<int>(kMinute / kFrame);
+    auto m0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) {
+      if (car) driver.Steer(car);
+      game.Frame();
+      Vector3 now = car ? car->transform()->position()
+                        : (player ? player->transform()->position() : last);
+      g_figures.driven += Vector3::Distance(now, last);
+      last = now;
+    }
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m0).count();
+    g_figures.wallPerSimSecond = wall / kMinute;
+    g_figures.trafficCars = 0;
+    for (TrafficCar* t : Engine::Current().FindObjectsOfType<TrafficCar>())
+      g_figures.trafficCars += t->currentSpeed() > 0.5f ? 1 : 0;
+    g_figures.pedestrians =
+        static_cast<int>(Engine::Current().FindObjectsOfType<Pedestrian>().size());
+    state.counters["frames"] = frames;
+    state.counters["driven_m"] = g_figures.driven;
+    state.counters["moving_traffic"] = g_figures.trafficCars;
+    state.counters["pedestrians"] = g_figures.pedestrians;
+    state.counters["navmesh_polys"] =
+        Engine::Current().GetSystem<NavMeshSystem>().polygonCount();
+  }
+  g_figures.peakRssMb = PeakRssMb();
+}
+BENCHMARK(BM_GameplayMinute)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("gameplay: %s, %.0f m travelled, %d traffic cars moving, %d pedestrians\n",
+              g_figures.drove ? "driving" : "on foot", g_figures.driven, g_figures.trafficCars,
+              g_figures.pedestrians);
+  std::printf("METRIC gameplay_load_s %.3f s\n", g_figures.loadSeconds);
+  std::printf("METRIC gameplay_wall_s_per_sim_s %.4f s\n", g_figures.wallPerSimSecond);
+  std::printf("METRIC gameplay_peak_rss_mb %.1f MB\n", g_figures.peakRssMb);
+  return 0;
+}
