@@ -17,7 +17,9 @@ void Bike::Awake() {
   if (!rb) rb = GetComponent<Rigidbody>();
 }
 
-void Bike::Enter(VehicleInteraction* character) { StartSequence(Boarding(character)); }
+void Bike::Enter(VehicleInteraction* character) {
+  StartSequence(Boarding(character));
+}
 
 Sequence Bike::Boarding(Ref<VehicleInteraction> character) {
   Vehicle::Enter(character.get());

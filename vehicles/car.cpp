@@ -13,7 +13,9 @@ constexpr float kBrakeDrag = 1000.0f;
 constexpr float kBrakeTime = 0.5f;
 }  // namespace
 
-void Car::OnEnable() { own_controller_ = GetComponent<CarController>(); }
+void Car::OnEnable() {
+  own_controller_ = GetComponent<CarController>();
+}
 
 void Car::Update() {
   GameObject* lights = brakeLight.get();

@@ -19,8 +19,8 @@ namespace cs {
 namespace {
 
 constexpr std::array<std::string_view, 11> kTriggerNames = {
-    "CarEnter",  "CarExit",   "BikeEnter",       "BikeExit",       "CycleEnter", "CycleExit",
-    "BoatEnter", "BoatExit",  "HelicopterEnter", "HelicopterExit", "NoAnime"};
+    "CarEnter",  "CarExit",  "BikeEnter",       "BikeExit",       "CycleEnter", "CycleExit",
+    "BoatEnter", "BoatExit", "HelicopterEnter", "HelicopterExit", "NoAnime"};
 
 // How long the thrown-out driver takes to get out before the character walks on.
 constexpr float kPassengerOutTime = 1.1f;

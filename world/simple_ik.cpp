@@ -15,7 +15,9 @@ void SimpleIK::ActiveIK(IKPoints newPoints) {
   ikActive = true;
 }
 
-void SimpleIK::DeActiveIK() { ikActive = false; }
+void SimpleIK::DeActiveIK() {
+  ikActive = false;
+}
 
 void SimpleIK::OnAnimatorIK(int) {
   Animator* a = animator.get();

@@ -42,9 +42,9 @@ std::shared_ptr<AnimatorController> CharacterAnimations() {
     a->AddState("Vehicle");
     a->AddTransition("Locomotion", "Dead").When(AnimatorConditionMode::If, "isDead");
     a->AddTransition("Dead", "Locomotion").When(AnimatorConditionMode::If, "Revive");
-    for (TriggerNames t : {TriggerNames::CarEnter, TriggerNames::BikeEnter,
-                           TriggerNames::CycleEnter, TriggerNames::BoatEnter,
-                           TriggerNames::HelicopterEnter})
+    for (TriggerNames t :
+         {TriggerNames::CarEnter, TriggerNames::BikeEnter, TriggerNames::CycleEnter,
+          TriggerNames::BoatEnter, TriggerNames::HelicopterEnter})
       a->AddTransition("Locomotion", "Vehicle").When(AnimatorConditionMode::If, TriggerName(t));
     for (TriggerNames t : {TriggerNames::CarExit, TriggerNames::BikeExit, TriggerNames::CycleExit,
                            TriggerNames::BoatExit, TriggerNames::HelicopterExit})

@@ -53,6 +53,7 @@ struct CarStyle {
   float cameraAngle;
 };
 
+// clang-format off
 constexpr CarStyle kCars[] = {
     {"ATV", {0.80f, 0.55f, 0.12f}, {1.3f, 0.55f, 2.0f}, 0.0f, 400, 1400, 80, 0.35f, Drive::All, 4.0f, 0.9f, 12},
     {"BatCar", {0.08f, 0.08f, 0.10f}, {2.0f, 0.55f, 5.0f}, 0.35f, 1700, 4200, 230, 0.38f, Drive::Rear, 6.0f, 0.6f, 8},
@@ -74,8 +75,9 @@ constexpr CarStyle kCars[] = {
 };
 
 // The drivable twin of a traffic car.
-constexpr CarStyle kSedan = {"Sedan", {0.5f, 0.5f, 0.5f}, {1.8f, 0.65f, 4.4f}, 0.50f, 1300, 2800,
-                             170, 0.35f, Drive::Front, 5.0f, 0.6f, 10};
+constexpr CarStyle kSedan =
+    {"Sedan", {0.5f, 0.5f, 0.5f}, {1.8f, 0.65f, 4.4f}, 0.50f, 1300, 2800, 170, 0.35f, Drive::Front, 5.0f, 0.6f, 10};
+// clang-format on
 
 struct BikeStyle {
   const char* name;
@@ -247,8 +249,8 @@ void BuildCar(GameObject& root, const CarStyle& style, Color paint) {
   const Vector3 seatAt(-size.x * 0.22f, bottom + 0.45f, 0.1f);
   auto* seat = Child(root, "Seat", seatAt);
   car->sitPoint = seat->transform();
-  car->doorPoint = Child(root, "DoorPoint", Vector3(-(size.x * 0.5f + 0.8f), 1.0f, 0.1f))
-                       ->transform();
+  car->doorPoint =
+      Child(root, "DoorPoint", Vector3(-(size.x * 0.5f + 0.8f), 1.0f, 0.1f))->transform();
   car->iKPoints.leftHand = Child(*seat, "LeftHand", Vector3(-0.2f, 0.35f, 0.45f))->transform();
   car->iKPoints.rightHand = Child(*seat, "RightHand", Vector3(0.2f, 0.35f, 0.45f))->transform();
   car->iKPoints.leftFoot = Child(*seat, "LeftFoot", Vector3(-0.15f, -0.6f, 0.6f))->transform();
@@ -278,8 +280,7 @@ void BuildBike(GameObject& root, const BikeStyle& style) {
   body->set_layer(kPlayerVehicleLayer);
   body->AddComponent<BoxCollider>()->set_size(Vector3(0.45f, 0.6f, 1.7f));
   auto* frame = Child(root, "Frame", {});
-  Shape(*frame, PrimitiveType::Box, Vector3(0.35f, 0.45f, 1.5f), style.paint,
-        Vector3(0, 0.8f, 0));
+  Shape(*frame, PrimitiveType::Box, Vector3(0.35f, 0.45f, 1.5f), style.paint, Vector3(0, 0.8f, 0));
   Shape(*Child(*frame, "Tank", Vector3(0, 1.05f, 0.2f)), PrimitiveType::Box,
         Vector3(0.4f, 0.25f, 0.6f), style.paint);
   Shape(*Child(*frame, "Bars", Vector3(0, 1.15f, 0.6f)), PrimitiveType::Box,
@@ -331,8 +332,8 @@ void BuildTrafficCar(GameObject& root) {
   Shape(*top, PrimitiveType::Box, cabin, kGlass);
   const float wx = size.x * 0.5f - 0.12f;
   const float wz = size.z * 0.5f - r - 0.35f;
-  for (Vector3 at : {Vector3(-wx, r, wz), Vector3(wx, r, wz), Vector3(-wx, r, -wz),
-                     Vector3(wx, r, -wz)}) {
+  for (Vector3 at :
+       {Vector3(-wx, r, wz), Vector3(wx, r, wz), Vector3(-wx, r, -wz), Vector3(wx, r, -wz)}) {
     auto* tyre = Child(root, "Tyre", at, Quaternion::Euler(0, 0, 90));
     Shape(*tyre, PrimitiveType::Cylinder, Vector3(r * 2, 0.13f, r * 2), kTyre);
   }
@@ -346,9 +347,8 @@ void BuildTrafficCar(GameObject& root) {
   trigger->doorPoint =
       Child(root, "DoorPoint", Vector3(-(size.x * 0.5f + 0.8f), 1.0f, 0.1f))->transform();
   // Taking it over gives the player a car that looks the same, with its driver at the wheel.
-  trigger->originalCar = MakeTemplate(kSedan.name, [paint](GameObject& car) {
-    BuildCar(car, kSedan, paint);
-  });
+  trigger->originalCar =
+      MakeTemplate(kSedan.name, [paint](GameObject& car) { BuildCar(car, kSedan, paint); });
 }
 
 void BuildPedestrian(GameObject& root) {
@@ -396,10 +396,9 @@ void RegisterVehicleTemplates() {
                           BuildCar(root, style, style.paint);
                         }));
   for (const BikeStyle& style : kBikes)
-    Resources::Register(std::string("Vehicles/") + style.name,
-                        MakeTemplate(style.name, [&style](GameObject& root) {
-                          BuildBike(root, style);
-                        }));
+    Resources::Register(
+        std::string("Vehicles/") + style.name,
+        MakeTemplate(style.name, [&style](GameObject& root) { BuildBike(root, style); }));
   Resources::Register(kTrafficCarTemplate, MakeTemplate("TrafficCar", BuildTrafficCar));
   Resources::Register(kPedestrianTemplate, MakeTemplate("Pedestrian", BuildPedestrian));
 }
@@ -418,14 +417,13 @@ void PlaceVehicles(Scene&) {
     Instantiate(Resources::Load(p.path), p.at, Quaternion::Euler(0, p.heading, 0));
 
   auto* lane = GameObject::Create("TrafficLane")->AddComponent<TrafficLane>();
-  lane->points = {Vector3(-40, 0, 40), Vector3(40, 0, 40), Vector3(40, 0, 80),
-                  Vector3(-40, 0, 80)};
+  lane->points = {Vector3(-40, 0, 40), Vector3(40, 0, 40), Vector3(40, 0, 80), Vector3(-40, 0, 80)};
   lane->loop = true;
   for (int i = 0; i < 2; ++i) {
     Vector3 at = lane->points[static_cast<size_t>(i * 2)];
     Vector3 next = lane->points[static_cast<size_t>(i * 2 + 1)];
-    GameObject* car = Instantiate(Resources::Load(kTrafficCarTemplate), at,
-                                  Quaternion::LookRotation(next - at));
+    GameObject* car =
+        Instantiate(Resources::Load(kTrafficCarTemplate), at, Quaternion::LookRotation(next - at));
     if (auto* driver = car ? car->GetComponent<TrafficCar>() : nullptr) {
       driver->lane = lane;
       driver->targetPoint = i * 2 + 1;

@@ -1,19 +1,20 @@
 // The vehicle and pedestrian templates, driven the way the player would: every drivable one
 // stands on its wheels, a car is boarded, driven 100 m, left and brakes to a stop, a traffic
 // car is taken over, and the gameplay scene's character reports its death to the session.
+#include "content/vehicles/vehicle_templates.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "content/scenes/build_list.h"
 #include "platform/audio/audio_source.h"
-#include "content/vehicles/vehicle_templates.h"
 #include "platform/core/resources.h"
+#include "platform/graphics/shape_renderer.h"
 #include "platform/input/input.h"
 #include "platform/packages/traffic/pedestrian.h"
 #include "platform/packages/traffic/traffic_car.h"
 #include "platform/packages/vehicle_physics/vehicle_physics_settings.h"
-#include "platform/graphics/shape_renderer.h"
 #include "vehicle_fixture.h"
 #include "vehicles/camera_config.h"
 #include "vehicles/traffic_vehicle_trigger.h"
@@ -208,6 +209,27 @@ TEST_F(GameplaySceneTest, ThePlayersDeathStartsTheSessionsDeathSequence) {
   EXPECT_TRUE(gc->failPanel->activeSelf());
   EXPECT_FALSE(gc->HUD->activeSelf());
   EXPECT_FLOAT_EQ(Time::timeScale(), 0.3f);
+}
+
+TEST_F(GameplaySceneTest, TheCitysTrafficDrivesAndItsPedestriansWalk) {
+  engine->SetBuildList(BuildList());
+  engine->LoadScene(kGamePlaySceneName);
+  Step(2);
+  std::vector<TrafficCar*> cars = FindObjectsOfType<TrafficCar>();
+  std::vector<Pedestrian*> walkers = FindObjectsOfType<Pedestrian>();
+  if (cars.empty() && walkers.empty()) GTEST_SKIP() << "this city places no traffic";
+  std::vector<Vector3> carsAt, walkersAt;
+  for (TrafficCar* c : cars) carsAt.push_back(c->transform()->position());
+  for (Pedestrian* p : walkers) walkersAt.push_back(p->transform()->position());
+  StepSeconds(10.0);
+  int driving = 0, walking = 0;
+  for (size_t i = 0; i < cars.size(); ++i)
+    if (Vector3::Distance(cars[i]->transform()->position(), carsAt[i]) > 20.0f) ++driving;
+  for (size_t i = 0; i < walkers.size(); ++i)
+    if (Vector3::Distance(walkers[i]->transform()->position(), walkersAt[i]) > 3.0f) ++walking;
+  // Most of them, at least: some may be held up by others.
+  EXPECT_GE(driving * 2, static_cast<int>(cars.size()));
+  EXPECT_GE(walking * 2, static_cast<int>(walkers.size()));
 }
 
 }  // namespace

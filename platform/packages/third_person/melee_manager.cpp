@@ -33,8 +33,8 @@ bool MeleeManager::Attack() {
   for (int i = 0; i < n; ++i) {
     Collider* c = found[static_cast<size_t>(i)];
     if (!c || c->transform()->IsChildOf(root)) continue;
-    GameObject* target = c->attachedRigidbody() ? c->attachedRigidbody()->gameObject()
-                                                : c->gameObject();
+    GameObject* target =
+        c->attachedRigidbody() ? c->attachedRigidbody()->gameObject() : c->gameObject();
     auto end = struck.begin() + struckCount;
     if (std::find(struck.begin(), end, target) != end) continue;
     struck[static_cast<size_t>(struckCount++)] = target;

@@ -11,7 +11,13 @@
 
 namespace cs {
 
-void ThirdPersonCamera::Start() { SnapBehindTarget(); }
+void ThirdPersonCamera::Start() {
+  SnapBehindTarget();
+}
+
+void ThirdPersonCamera::OnEnable() {
+  SnapBehindTarget();
+}
 
 void ThirdPersonCamera::SnapBehindTarget() {
   Transform* t = target.get();
@@ -30,9 +36,9 @@ Vector3 ThirdPersonCamera::Desired(Vector3 pivot) const {
 
   // Walls between the pivot and the camera pull it in (the target's own colliders do not).
   std::array<RaycastHit, 8> hits;
-  int n = Physics::SphereCastNonAlloc(pivot, 0.2f, back, hits, distance,
-                                      Physics::DefaultRaycastLayers,
-                                      QueryTriggerInteraction::Ignore);
+  int n =
+      Physics::SphereCastNonAlloc(pivot, 0.2f, back, hits, distance, Physics::DefaultRaycastLayers,
+                                  QueryTriggerInteraction::Ignore);
   Transform* root = target ? target->root() : nullptr;
   for (int i = 0; i < n; ++i) {
     const RaycastHit& h = hits[static_cast<size_t>(i)];

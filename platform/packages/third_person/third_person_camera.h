@@ -4,7 +4,8 @@
 // "Vertical1" pitch) and kept between minPitch and maxPitch; walls between the pivot and the
 // camera pull it in. Its own heading is what the controller's movement is relative to.
 //
-// Callbacks: LateUpdate, after the character has moved this frame.
+// Callbacks: Start and OnEnable put it behind the target (coming back on foot starts there);
+// LateUpdate follows, after the character has moved this frame.
 
 #include <string>
 
@@ -36,6 +37,7 @@ class ThirdPersonCamera : public Behaviour {
   void SnapBehindTarget();
 
   void Start() override;
+  void OnEnable() override;
   void LateUpdate() override;
 
  private:

@@ -35,9 +35,9 @@ float TrafficCar::LookAhead() const {
   Vector3 forward = self->forward();
   Vector3 origin = self->position() + forward * frontOffset + Vector3::up() * detectHeight;
   std::array<RaycastHit, 8> hits;
-  int n = Physics::SphereCastNonAlloc(origin, detectRadius, forward, hits, detectDistance,
-                                      Physics::DefaultRaycastLayers,
-                                      QueryTriggerInteraction::Ignore);
+  int n =
+      Physics::SphereCastNonAlloc(origin, detectRadius, forward, hits, detectDistance,
+                                  Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore);
   float nearest = Mathf::Infinity;
   Transform* root = self->root();
   for (int i = 0; i < n; ++i) {
@@ -83,8 +83,8 @@ void TrafficCar::FixedUpdate() {
     wanted = 0.0f;
   } else if (ahead < detectDistance) {
     // Slow down on the way in, but keep creeping so the car really closes up to stopDistance.
-    float share = Mathf::Clamp01((ahead - stopDistance) /
-                                 Mathf::Max(detectDistance - stopDistance, 0.01f));
+    float share =
+        Mathf::Clamp01((ahead - stopDistance) / Mathf::Max(detectDistance - stopDistance, 0.01f));
     wanted = Mathf::Max(wanted * share, Mathf::Min(wanted, 1.0f));
   }
   float rate = wanted > speed_ ? acceleration : braking;

@@ -18,7 +18,9 @@ constexpr float kMsToKmh = 3.6f;
 constexpr float kReverseSwitchSpeed = 3.0f;
 }  // namespace
 
-void CarController::Awake() { rigid_ = GetComponent<Rigidbody>(); }
+void CarController::Awake() {
+  rigid_ = GetComponent<Rigidbody>();
+}
 
 void CarController::OnDisable() {
   throttleInput = brakeInput = steerInput = 0.0f;
@@ -128,8 +130,8 @@ void CarController::FixedUpdate() {
   bool front = wheelDrive != WheelDrive::Rear;
   bool rear = wheelDrive != WheelDrive::Front;
   int driven = (front ? 2 : 0) + (rear ? 2 : 0);
-  float torque = maxMotorTorque * throttle * static_cast<float>(direction) /
-                 static_cast<float>(driven);
+  float torque =
+      maxMotorTorque * throttle * static_cast<float>(direction) / static_cast<float>(driven);
   float brake = maxBrakeTorque * Mathf::Clamp01(brakeInput);
   float handbrake = handbrakeTorque * Mathf::Clamp01(handbrakeInput);
   float steerRange =

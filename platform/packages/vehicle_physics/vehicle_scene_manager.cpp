@@ -8,7 +8,9 @@ void VehicleSceneManager::Awake() {
   if (!current_) current_ = this;
 }
 
-VehicleSceneManager* VehicleSceneManager::Current() { return current_.get(); }
+VehicleSceneManager* VehicleSceneManager::Current() {
+  return current_.get();
+}
 
 VehicleSceneManager* VehicleSceneManager::Instance() {
   if (VehicleSceneManager* m = current_.get()) return m;

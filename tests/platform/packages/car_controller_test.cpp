@@ -1,4 +1,6 @@
 // The car's driving model on four wheel colliders, and the motorbike's on two.
+#include "platform/packages/vehicle_physics/car_controller.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio_clip.h"
@@ -6,7 +8,6 @@
 #include "platform/input/input.h"
 #include "platform/math/mathf.h"
 #include "platform/packages/motorbike/bike_controller.h"
-#include "platform/packages/vehicle_physics/car_controller.h"
 #include "platform/packages/vehicle_physics/vehicle_physics_settings.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
