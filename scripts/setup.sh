@@ -6,7 +6,7 @@ CS_PACKAGES=(
   cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
   libbullet-dev librecast-dev libsdl2-dev libimgui-dev libstb-dev libgl1-mesa-dri xvfb xauth
   libsqlite3-dev nlohmann-json3-dev libspdlog-dev libcli11-dev libcurl4-openssl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core
 )
 
 cs_missing_packages() {
