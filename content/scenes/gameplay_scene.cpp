@@ -5,6 +5,7 @@
 
 #include "abilities/weapon_selection.h"
 #include "animals/animal_camera.h"
+#include "content/abilities/player_weapons.h"
 #include "content/city/city.h"
 #include "content/police/police_hud.h"
 #include "content/scenes/build_list.h"
@@ -94,7 +95,7 @@ void BuildGamePlayScene(Scene& scene) {
 
   auto* police = GameObject::Create("PoliceSystem")->AddComponent<PoliceSystem>();
   auto* zombies = GameObject::Create("ZombieManager")->AddComponent<ZombieManager>();
-  auto* weapons = GameObject::Create("WeaponSelection")->AddComponent<WeaponSelection>();
+  auto* weapons = AddWeaponsToPlayer(*player);
 
   auto* immersiveAds = GameObject::Create("ImmersiveAds");
   for (int i = 0; i < 3; ++i) {
@@ -153,6 +154,7 @@ void BuildGamePlayScene(Scene& scene) {
   ui::MakeButton("JumpBtn", characterUI->transform(), "Jump", {1, 0}, {-160, 160}, {180, 180}, {});
   gc->characterCanvas = characterCanvas;
   gc->characterUI = characterUI;
+  BuildWeaponControls(*weapons, *gc);
 
   auto* enter = ui::MakeButton("EnterBtn", canvas, "Enter", {1, 0.5f}, {-160, 0}, {220, 120},
                                Call(gc, &GameController::OnDoorBtnClick), ui::kAccent);
