@@ -3,6 +3,7 @@
 #include "ads/ads_manager.h"
 #include "content/scenes/build_list.h"
 #include "content/scenes/ui_kit.h"
+#include "content/startup/startup_services.h"
 #include "game/load_scene_manager.h"
 #include "platform/graphics/camera.h"
 #include "platform/ui/text.h"
@@ -25,13 +26,15 @@ void BuildAdsFacade() {
 
 }  // namespace
 
-void BuildSplashScene(Scene&) {
+void BuildSplashScene(Scene& scene) {
   auto* cameraObject = GameObject::Create("SplashCamera");
   auto* camera = cameraObject->AddComponent<Camera>();
   camera->backgroundColor = Color(0.05f, 0.05f, 0.08f, 1.0f);
   cameraObject->set_tag("MainCamera");
 
   BuildAdsFacade();
+  // The ads and analytics start here, on the compiled defaults; remote values follow later.
+  AddStartupServices(scene);
 
   auto* canvas = ui::Canvas("SplashCanvas", 0);
   ui::Panel("Background", canvas->transform(), Color(0.05f, 0.05f, 0.08f, 1.0f), true);

@@ -14,6 +14,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "services/qx_analysis_manager.h"
 #include "support/engine_fixture.h"
 
 namespace cs {
@@ -36,8 +37,15 @@ class SceneFlowTest : public test::EngineFixture {
     MainMenu::IsFirstTime = true;
   }
   void Boot() {
+    // A tester's phone: the ad controller keeps every log line on for a listed device.
+    QXRemoteConfig::deviceUniqueIdentifier = [] { return std::string("tester-phone"); };
+    QXRemoteConfig::deviceIds = {"tester-phone"};
     engine->LoadScene(0);
     Step();
+    Log::SetFilter(LogType::Log);
+    // No services SDK is installed here: let the analytics manager report as if it had started,
+    // so the menu's events show up in the log.
+    if (QXAnalysisManager* analytics = QXAnalysisManager::instance()) analytics->sendAnalytics = true;
   }
   // Boots and waits for the menu.
   void BootToMenu() {
@@ -60,7 +68,7 @@ TEST_F(SceneFlowTest, BootReachesTheMenuAfterThreeSecondsAndReportsItOnce) {
   EXPECT_EQ(SaveData::isFromMenu, false) << "the start-up timer is no loading screen";
 
   StepSeconds(1.1);
-  EXPECT_EQ(log.Count("QX_MainMenu"), 1);
+  EXPECT_EQ(log.Count("QX_Firebase_MainMenu"), 1);
   EXPECT_TRUE(AdsManager::instance) << "the facade survived the load";
 
   // Back from gameplay the menu does not report itself again.
@@ -70,14 +78,14 @@ TEST_F(SceneFlowTest, BootReachesTheMenuAfterThreeSecondsAndReportsItOnce) {
   StepSeconds(1.2);
   ASSERT_EQ(engine->activeScene().name(), "MainMenu");
   StepSeconds(1.5);
-  EXPECT_EQ(log.Count("QX_MainMenu"), 1);
+  EXPECT_EQ(log.Count("QX_Firebase_MainMenu"), 1);
 }
 
 TEST_F(SceneFlowTest, PlayGoesThroughTheSelectionChainIntoSimpleGameplay) {
   BootToMenu();
   SaveData::currentGameMode = GameMode::Zombie;
   Click("MenuCanvas/MainPanel/PlayBtn");
-  EXPECT_TRUE(log.Contains("QX_Play_btn_clk"));
+  EXPECT_TRUE(log.Contains("QX_Firebase_Play_btn_clk"));
   EXPECT_EQ(SaveData::currentGameMode, GameMode::Simple);
 
   for (const char* screen : {"MenuCanvas/CarSelectionPanel", "MenuCanvas/BikeSelectionPanel",
