@@ -16,6 +16,8 @@
 //   "City/Airstrip"      centre of the runway, facing along it; its child "RunwayStart" is the
 //                        south (heading) end, facing down the runway.
 //   "City/Railway"       the track bed; the layout's railway points are its centre line.
+//   "StreetLight"        scene roots on two corners of every block, tag "Pole": a trigger on
+//                        a kinematic body whose first child is the lamp.
 //   "City/PlayerStart"   the player's start; the scene's root "Player" (and "CharacterCamera")
 //                        are moved there.
 //   "City/Traffic/<lane name>" and "City/Pedestrians/<path name>": TrafficLane and
@@ -37,6 +39,8 @@ inline constexpr int kCityBuildingLayer = 9;
 inline constexpr int kCityWaterLayer = 4;
 inline constexpr const char* kCityRootName = "City";
 inline constexpr const char* kWaterTag = "Water";
+// Street lights, which vehicles knock down.
+inline constexpr const char* kPoleTag = "Pole";
 
 // Fills the gameplay scene being built with the city of the layout file (DefaultCityLayoutPath),
 // or of the built-in layout when the file is missing or malformed.

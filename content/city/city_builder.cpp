@@ -14,6 +14,7 @@
 #include "platform/nav/nav_mesh_source_box.h"
 #include "platform/packages/third_person/water_volume.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/rigidbody.h"
 
 namespace cs::city {
 
@@ -314,6 +315,45 @@ void BuildSquare(Transform* block, const CityGrid& g, int column, int row) {
         Vector3(1.5f, 5.0f, 1.5f), kStone);
 }
 
+// A street light on a block's corner, where it leaves the pavement free. Vehicles knock it down:
+// it is a trigger on a kinematic body tagged "Pole" until hit, then falls under physics, and
+// its first child (the lamp) goes out.
+// Each is a scene root: its body is synced every physics step, and a root's pose costs nothing
+// to work out.
+void StreetLight(float x, float top, float z, float heading) {
+  const float height = 5.0f;
+  auto* pole = GameObject::Create("StreetLight", Vector3(x, top + height * 0.5f, z),
+                                  Heading(heading));
+  pole->set_tag(kPoleTag);
+  pole->set_layer(kCityBuildingLayer);
+  auto* body = pole->AddComponent<Rigidbody>();
+  body->set_isKinematic(true);
+  body->set_mass(60.0f);
+  // The trigger starts a little above the pavement: touching the ground, it would be tested
+  // against it in every physics step for nothing.
+  auto* trigger = pole->AddComponent<BoxCollider>();
+  trigger->set_center(Vector3(0, 0.15f, 0));
+  trigger->set_size(Vector3(0.25f, height - 0.3f, 0.25f));
+  trigger->set_isTrigger(true);
+  auto* post = pole->AddComponent<ShapeRenderer>();
+  post->primitive = PrimitiveType::Cylinder;
+  post->size = Vector3(0.18f, height * 0.5f, 0.18f);
+  post->color = kSteel;
+  // The lamp hangs out over the road (the pole's forward).
+  Vector3 lamp = pole->transform()->TransformPoint(Vector3(0, height * 0.5f, 0.6f));
+  Shape("Lamp", pole->transform(), PrimitiveType::Box, lamp, Vector3(0.35f, 0.18f, 1.1f),
+        Color(1.0f, 0.95f, 0.75f), Heading(heading));
+}
+
+// Two diagonal corners of each block, so that every crossing has lights on two of its corners.
+void StreetLights(const CityGrid& g, int column, int row) {
+  const Vector2 lo = g.BlockMin(column, row);
+  const float in = 0.6f, far = g.blockSize - in;
+  // Each lamp faces out from its corner, across the crossing.
+  StreetLight(lo.x + in, g.kerbHeight, lo.y + in, 225.0f);
+  StreetLight(lo.x + far, g.kerbHeight, lo.y + far, 45.0f);
+}
+
 void BuildBlocks(Transform* root, const CityLayout& layout) {
   const CityGrid& g = layout.grid;
   for (int row = 0; row < g.rows; ++row)
@@ -340,6 +380,7 @@ void BuildBlocks(Transform* root, const CityLayout& layout) {
       Box("Pavement", t, Vector3(c.x, g.kerbHeight * 0.5f, c.y),
           Vector3(g.blockSize, g.kerbHeight, g.blockSize), kPavement, true, Nav::Walkable,
           kCityGroundLayer);
+      StreetLights(g, column, row);
       switch (kind) {
         case BlockKind::Buildings:
           BuildBuildings(t, g, column, row);
