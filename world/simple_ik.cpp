@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/anim/animator.h"
+#include "platform/core/game_object.h"
 
 namespace cs {
 
