@@ -15,12 +15,15 @@
 #include "platform/graphics/shape_renderer.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/nav_mesh_system.h"
+#include "platform/packages/third_person/swimming.h"
+#include "platform/packages/third_person/third_person_controller.h"
 #include "platform/packages/third_person/water_volume.h"
 #include "platform/packages/traffic/pedestrian.h"
 #include "platform/packages/traffic/pedestrian_path.h"
 #include "platform/packages/traffic/traffic_car.h"
 #include "platform/packages/traffic/traffic_lane.h"
 #include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "support/engine_fixture.h"
@@ -207,6 +210,38 @@ TEST_F(CityTest, TheNavigationMeshCoversStreetsAndPavementsButNotBuildings) {
   ASSERT_TRUE(NavMesh::CalculatePath(layout.paths[0].points[0], layout.paths[3].points[2],
                                      NavMesh::AllAreas, path));
   EXPECT_EQ(path.status(), NavMeshPathStatus::PathComplete);
+}
+
+TEST_F(CityTest, ACharacterSwimsInTheLakeAndWadesOutUpTheBeach) {
+  LoadCity(layout);
+  const CityLake& lake = layout.lake;
+  const float z = (lake.min.y + lake.max.y) * 0.5f;
+  auto* swimmer = Build([&] {
+    auto* go = GameObject::Create("Swimmer", Vector3(lake.max.x - 25, 1, z));
+    auto* body = go->AddComponent<Rigidbody>();
+    body->set_mass(70);
+    body->set_freezeRotation(true);
+    auto* capsule = go->AddComponent<CapsuleCollider>();
+    capsule->set_radius(0.4f);
+    capsule->set_height(2.0f);
+    go->AddComponent<ThirdPersonController>();
+    return go->AddComponent<Swimming>();
+  });
+  StepSeconds(4);
+  EXPECT_TRUE(swimmer->isSwimming);
+  EXPECT_EQ(swimmer->water(), GameObject::Find("City/Lake/Water")->GetComponent<WaterVolume>());
+  // Afloat: the feet hang the swimming depth under the surface, well clear of the bed.
+  const float feet = swimmer->transform()->position().y - swimmer->feetOffset;
+  EXPECT_NEAR(feet, lake.waterLevel - swimmer->swimDepth, 0.2f);
+
+  // Towards the shore nearest the streets (east): out of the water and on along the ground.
+  swimmer->GetComponent<ThirdPersonController>()->SetMoveInput(Vector2(1, 0), false);
+  StepSeconds(20);
+  EXPECT_FALSE(swimmer->isSwimming);
+  Vector3 p = swimmer->transform()->position();
+  EXPECT_GT(p.x, lake.max.x + 10);
+  EXPECT_GT(p.y - swimmer->feetOffset, -0.05f);
+  EXPECT_LT(p.y - swimmer->feetOffset, grid.kerbHeight + 0.05f);
 }
 
 // Stand-ins for the vehicle package's templates.
