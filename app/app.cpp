@@ -28,8 +28,11 @@
 #endif
 
 #ifdef CS_HAVE_RENDER
+#include <SDL.h>
+
 #include "render/front_end.h"
 #endif
+#include "game/main_menu.h"
 
 namespace cs {
 namespace fs = std::filesystem;
@@ -41,6 +44,25 @@ std::string ExeDir(const std::string& argv0) {
   fs::path self = fs::read_symlink("/proc/self/exe", ec);
   if (ec || self.empty()) self = fs::absolute(argv0, ec);
   return self.parent_path().string();
+}
+
+// The menu's privacy-policy button. Only web addresses are handed to the system browser; headless
+// runs only log the request.
+std::function<void(const std::string&)> OpenInBrowser(bool headless) {
+  return [headless](const std::string& url) {
+    bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+    if (!web) {
+      Log::Warning("not opening '" + url + "': only web addresses are opened");
+      return;
+    }
+    Log::Info("open in browser: " + url);
+#ifdef CS_HAVE_RENDER
+    if (!headless && SDL_OpenURL(url.c_str()) != 0)
+      Log::Warning(std::string("the browser could not be opened: ") + SDL_GetError());
+#else
+    (void)headless;
+#endif
+  };
 }
 
 std::vector<SceneDefinition> GameBuildList() {
@@ -98,6 +120,8 @@ bool StartGame(const AppOptions& opt, bool freshStart, Game& g, std::string& err
   AdSdks::InstallSimulated(g.config);
   // The build's ad units and SDK keys, before the start-up scene's ad controller reads them.
   AdsIds::Configure(g.config);
+  MainMenu::configuredPrivacyPolicyUrl = g.config.GetString("game.privacyPolicyUrl");
+  MainMenu::openUrl = OpenInBrowser(opt.headless);
 
   std::vector<SceneDefinition> scenes = GameBuildList();
   if (scenes.empty()) {

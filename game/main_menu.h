@@ -37,8 +37,10 @@ class MainMenu : public Behaviour {
   Ref<GameObject> carSelectionPanel;
   Ref<GameObject> bikeSelectionPanel;
   Ref<GameObject> secondaryVehiclePanel;
-  // From the build configuration.
+  // From the build configuration: the scene takes `configuredPrivacyPolicyUrl` when the
+  // application has set it.
   std::string privacyPolicyUrl;
+  static inline std::string configuredPrivacyPolicyUrl;
 
   // Opens an address in the system browser; the application installs it. Unset, the request
   // is only logged.

@@ -52,7 +52,9 @@ void BuildMainMenuScene(Scene&) {
   auto* menuObject = GameObject::Create("MainMenu");
   auto* menu = menuObject->AddComponent<MainMenu>();
   menu->loadingTime = 5.0f;
-  menu->privacyPolicyUrl = "https://example.com/citysandbox/privacy";
+  menu->privacyPolicyUrl = MainMenu::configuredPrivacyPolicyUrl.empty()
+                               ? std::string("https://example.com/city-sandbox/privacy")
+                               : MainMenu::configuredPrivacyPolicyUrl;
 
   auto* canvas = ui::Canvas("MenuCanvas", 0);
   Transform* root = canvas->transform();
