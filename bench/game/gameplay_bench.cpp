@@ -209,16 +209,16 @@ void BM_GameplayMinute(benchmark::State& state) {
     Driver driver(BuiltInCityLayout(), car ? car->transform()->position() : Vector3());
     if (!car) TouchInput::SetAxis("Vertical", 1.0f);  // on foot: walk
     GameObject* player = GameObject::Find("Player");
-    Vector3 last = car ? car->transform()->position()
-                       : (player ? player->transform()->position() : Vector3());
+    Vector3 last =
+        car ? car->transform()->position() : (player ? player->transform()->position() : Vector3());
 
     const int frames = static_cast<int>(kMinute / kFrame);
     auto m0 = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
       if (car) driver.Steer(car);
       game.Frame();
-      Vector3 now = car ? car->transform()->position()
-                        : (player ? player->transform()->position() : last);
+      Vector3 now =
+          car ? car->transform()->position() : (player ? player->transform()->position() : last);
       g_figures.driven += Vector3::Distance(now, last);
       last = now;
     }
@@ -233,8 +233,7 @@ void BM_GameplayMinute(benchmark::State& state) {
     state.counters["driven_m"] = g_figures.driven;
     state.counters["moving_traffic"] = g_figures.trafficCars;
     state.counters["pedestrians"] = g_figures.pedestrians;
-    state.counters["navmesh_polys"] =
-        Engine::Current().GetSystem<NavMeshSystem>().polygonCount();
+    state.counters["navmesh_polys"] = Engine::Current().GetSystem<NavMeshSystem>().polygonCount();
   }
   g_figures.peakRssMb = PeakRssMb();
 }

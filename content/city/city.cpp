@@ -11,7 +11,9 @@
 
 namespace cs {
 
-void BuildCity(Scene& scene) { BuildCity(scene, LoadCityLayout(DefaultCityLayoutPath())); }
+void BuildCity(Scene& scene) {
+  BuildCity(scene, LoadCityLayout(DefaultCityLayoutPath()));
+}
 
 void BuildCity(Scene& scene, const CityLayout& layout) {
   LayerMask::SetLayerName(kCityGroundLayer, "Ground");

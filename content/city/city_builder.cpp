@@ -66,7 +66,9 @@ class Hash {
   uint64_t state_;
 };
 
-Quaternion Heading(float degrees) { return Quaternion::Euler(0.0f, degrees, 0.0f); }
+Quaternion Heading(float degrees) {
+  return Quaternion::Euler(0.0f, degrees, 0.0f);
+}
 
 GameObject* Group(const std::string& name, Transform* parent) {
   return GameObject::Create(name, parent);
@@ -85,10 +87,10 @@ GameObject* Shape(const std::string& name, Transform* parent, PrimitiveType prim
 }
 
 // A flat marking on a surface at height `top`: length along Z before `rotation`.
-void Marking(const std::string& name, Transform* parent, float x, float z, float top,
-             float width, float length, Color color, float heading = 0.0f) {
-  Shape(name, parent, PrimitiveType::Box, Vector3(x, top + 0.01f, z),
-        Vector3(width, 0.02f, length), color, Heading(heading));
+void Marking(const std::string& name, Transform* parent, float x, float z, float top, float width,
+             float length, Color color, float heading = 0.0f) {
+  Shape(name, parent, PrimitiveType::Box, Vector3(x, top + 0.01f, z), Vector3(width, 0.02f, length),
+        color, Heading(heading));
 }
 
 struct Rect2 {
@@ -125,9 +127,9 @@ void BuildGround(Transform* root, const CityLayout& layout) {
   auto slab = [&](const std::string& name, Vector2 lo, Vector2 hi) {
     if (hi.x - lo.x <= 0.01f || hi.y - lo.y <= 0.01f) return;
     Rect2 r{lo, hi};
-    auto* go = Box(name, terrain->transform(), Vector3(r.center().x, -thickness * 0.5f, r.center().y),
-                   Vector3(r.size().x, thickness, r.size().y), kGrass, true, Nav::None,
-                   kCityGroundLayer);
+    auto* go =
+        Box(name, terrain->transform(), Vector3(r.center().x, -thickness * 0.5f, r.center().y),
+            Vector3(r.size().x, thickness, r.size().y), kGrass, true, Nav::None, kCityGroundLayer);
     go->GetComponent<ShapeRenderer>()->center = Vector3(0, kGrassTop, 0);
   };
   slab("GroundWest", world.min, Vector2(lake.min.x, world.max.y));
@@ -139,8 +141,8 @@ void BuildGround(Transform* root, const CityLayout& layout) {
 void BuildLake(Transform* root, const CityLayout& layout) {
   const CityLake& lake = layout.lake;
   Rect2 r{lake.min, lake.max};
-  auto* group = GameObject::Create("Lake", Vector3(r.center().x, 0, r.center().y), Quaternion(),
-                                   root);
+  auto* group =
+      GameObject::Create("Lake", Vector3(r.center().x, 0, r.center().y), Quaternion(), root);
   Box("LakeBed", group->transform(), Vector3(r.center().x, -lake.depth - 1.0f, r.center().y),
       Vector3(r.size().x, 2.0f, r.size().y), kLakeBed, true, Nav::None, kCityGroundLayer);
 
@@ -160,9 +162,9 @@ void BuildLake(Transform* root, const CityLayout& layout) {
   // The water: a trigger from the bed to the surface, which swimmers and boats look for.
   const float bottom = -lake.depth;
   const float height = lake.waterLevel - bottom;
-  auto* water = GameObject::Create(
-      "Water", Vector3(r.center().x, bottom + height * 0.5f, r.center().y), Quaternion(),
-      group->transform());
+  auto* water =
+      GameObject::Create("Water", Vector3(r.center().x, bottom + height * 0.5f, r.center().y),
+                         Quaternion(), group->transform());
   water->set_tag(kWaterTag);
   water->set_layer(kCityWaterLayer);
   auto* trigger = water->AddComponent<BoxCollider>();
@@ -181,8 +183,8 @@ void BuildRoads(Transform* root, const CityLayout& layout) {
   Vector2 c = g.center(), e = g.extent();
   // One sheet of asphalt under the whole grid: the blocks stand on it. It is walkable; the
   // ground's collider carries it.
-  Box("Asphalt", roads->transform(), Vector3(c.x, -0.05f, c.y), Vector3(e.x, 0.1f, e.y),
-      kAsphalt, false, Nav::Walkable, kCityGroundLayer);
+  Box("Asphalt", roads->transform(), Vector3(c.x, -0.05f, c.y), Vector3(e.x, 0.1f, e.y), kAsphalt,
+      false, Nav::Walkable, kCityGroundLayer);
   for (int k = 0; k <= g.columns; ++k)
     Marking("CentreLineX" + std::to_string(k), roads->transform(), g.RoadX(k), c.y, 0.0f, 0.25f,
             e.y, kKerbLine);
@@ -237,8 +239,8 @@ void BuildBuildings(Transform* block, const CityGrid& g, int column, int row) {
     for (int i = 0; i < 2; ++i) {
       if (hash.Unit() < 0.08f) continue;  // an empty lot
       Vector2 size(cell * hash.Range(0.65f, 1.0f), cell * hash.Range(0.65f, 1.0f));
-      Vector2 cellMin = lo + Vector2(static_cast<float>(i) * (cell + gap),
-                                     static_cast<float>(j) * (cell + gap));
+      Vector2 cellMin =
+          lo + Vector2(static_cast<float>(i) * (cell + gap), static_cast<float>(j) * (cell + gap));
       // Flush with the street side of the lot.
       Vector2 at(i == 0 ? cellMin.x : cellMin.x + cell - size.x,
                  j == 0 ? cellMin.y : cellMin.y + cell - size.y);
@@ -290,12 +292,12 @@ void BuildPark(Transform* block, const CityGrid& g, int column, int row) {
       }
 }
 
-void BuildHelipad(Transform* root, Transform* block, const CityGrid& g, int column, int row) {
+// The pad is "City/Helipad" (not under its block) so that later code finds it by that path.
+void BuildHelipad(Transform* root, const CityGrid& g, int column, int row) {
   const Vector2 c = g.BlockCenter(column, row);
   const float top = g.kerbHeight;
   const float radius = std::min(10.0f, g.blockSize * 0.5f - g.pavementWidth - 1.0f);
   auto* pad = GameObject::Create("Helipad", Vector3(c.x, top, c.y), Quaternion(), root);
-  (void)block;
   Shape("Ring", pad->transform(), PrimitiveType::Cylinder, Vector3(c.x, top + 0.02f, c.y),
         Vector3(radius * 2, 0.01f, radius * 2), kKerbLine);
   Shape("Pad", pad->transform(), PrimitiveType::Cylinder, Vector3(c.x, top + 0.035f, c.y),
@@ -309,8 +311,8 @@ void BuildHelipad(Transform* root, Transform* block, const CityGrid& g, int colu
 void BuildSquare(Transform* block, const CityGrid& g, int column, int row) {
   const Vector2 c = g.BlockCenter(column, row);
   const float top = g.kerbHeight;
-  auto* plinth = Box("Monument", block, Vector3(c.x, top + 0.75f, c.y), Vector3(6, 1.5f, 6),
-                     kStone, true, Nav::CutOut, kCityBuildingLayer);
+  auto* plinth = Box("Monument", block, Vector3(c.x, top + 0.75f, c.y), Vector3(6, 1.5f, 6), kStone,
+                     true, Nav::CutOut, kCityBuildingLayer);
   Shape("Column", plinth->transform(), PrimitiveType::Cylinder, Vector3(c.x, top + 6.5f, c.y),
         Vector3(1.5f, 5.0f, 1.5f), kStone);
 }
@@ -322,8 +324,8 @@ void BuildSquare(Transform* block, const CityGrid& g, int column, int row) {
 // to work out.
 void StreetLight(float x, float top, float z, float heading) {
   const float height = 5.0f;
-  auto* pole = GameObject::Create("StreetLight", Vector3(x, top + height * 0.5f, z),
-                                  Heading(heading));
+  auto* pole =
+      GameObject::Create("StreetLight", Vector3(x, top + height * 0.5f, z), Heading(heading));
   pole->set_tag(kPoleTag);
   pole->set_layer(kCityBuildingLayer);
   auto* body = pole->AddComponent<Rigidbody>();
@@ -389,7 +391,7 @@ void BuildBlocks(Transform* root, const CityLayout& layout) {
           BuildPark(t, g, column, row);
           break;
         case BlockKind::Helipad:
-          BuildHelipad(root, t, g, column, row);
+          BuildHelipad(root, g, column, row);
           break;
         case BlockKind::Square:
           BuildSquare(t, g, column, row);

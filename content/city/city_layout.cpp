@@ -67,8 +67,8 @@ class Reader {
     if (!j.is_number()) return Fail(path, "must be a number");
     double v = j.get<double>();
     if (!std::isfinite(v) || v < lo || v > hi)
-      return Fail(path, Describe(v) + " is out of range (" + Describe(lo) + " to " +
-                            Describe(hi) + ")");
+      return Fail(path,
+                  Describe(v) + " is out of range (" + Describe(lo) + " to " + Describe(hi) + ")");
     out = static_cast<float>(v);
     return true;
   }
@@ -79,8 +79,8 @@ class Reader {
     return j ? Number(*j, Join(path, key), lo, hi, out) : false;
   }
 
-  bool Integer(const Json& obj, const std::string& path, const char* key, int lo, int hi,
-               int& out, bool required = true) {
+  bool Integer(const Json& obj, const std::string& path, const char* key, int lo, int hi, int& out,
+               bool required = true) {
     const Json* j = Field(obj, path, key, required);
     if (!j) return false;
     std::string p = Join(path, key);
@@ -171,8 +171,8 @@ void ReadGrid(Reader& r, const Json& root, CityGrid& g) {
     r.Fail(p, "the grid reaches beyond the world's edge");
     return;
   }
-  const Json* rows = r.Array(*j, p, "blocks", static_cast<size_t>(g.rows),
-                             static_cast<size_t>(g.rows), true);
+  const Json* rows =
+      r.Array(*j, p, "blocks", static_cast<size_t>(g.rows), static_cast<size_t>(g.rows), true);
   if (!rows) return;
   g.blocks.clear();
   for (size_t i = 0; i < rows->size() && r.ok(); ++i) {
@@ -328,13 +328,13 @@ void ReadLayout(Reader& r, const Json& root, CityLayout& layout) {
       layout.parked.push_back(std::move(p));
     }
 
-  if (const Json* traffic = r.Field(root, "", "traffic", true); traffic &&
-                                                                 r.Object(*traffic, "traffic")) {
+  if (const Json* traffic = r.Field(root, "", "traffic", true);
+      traffic && r.Object(*traffic, "traffic")) {
     ReadRoutes(r, *traffic, "traffic", "lanes", true, layout.lanes);
     ReadSpawns(r, *traffic, "traffic", "cars", "lane", layout.lanes, layout.trafficCars);
   }
-  if (const Json* peds = r.Field(root, "", "pedestrians", true); peds &&
-                                                                  r.Object(*peds, "pedestrians")) {
+  if (const Json* peds = r.Field(root, "", "pedestrians", true);
+      peds && r.Object(*peds, "pedestrians")) {
     ReadRoutes(r, *peds, "pedestrians", "paths", false, layout.paths);
     ReadSpawns(r, *peds, "pedestrians", "walkers", "path", layout.paths, layout.pedestrians);
   }

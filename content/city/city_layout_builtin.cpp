@@ -202,6 +202,8 @@ constexpr std::string_view kBuiltInLayout = R"cityjson({
 
 }  // namespace
 
-std::string_view BuiltInCityLayoutJson() { return kBuiltInLayout; }
+std::string_view BuiltInCityLayoutJson() {
+  return kBuiltInLayout;
+}
 
 }  // namespace cs

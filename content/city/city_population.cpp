@@ -40,7 +40,9 @@ GameObject* SceneRoot(Scene& scene, const char* name) {
   return nullptr;
 }
 
-Quaternion Heading(float degrees) { return Quaternion::Euler(0.0f, degrees, 0.0f); }
+Quaternion Heading(float degrees) {
+  return Quaternion::Euler(0.0f, degrees, 0.0f);
+}
 
 // Facing from point `i` of a route towards the one after it (or away from the one before it
 // at the end of an open route).
@@ -79,8 +81,7 @@ void PlacePlayer(Scene& scene, Transform* root, const CityLayout& layout) {
   // The on-foot camera keeps its place behind the player.
   if (GameObject* camera = SceneRoot(scene, "CharacterCamera")) {
     Transform* t = camera->transform();
-    t->SetPositionAndRotation(start.position + turn * (t->position() - from),
-                              turn * t->rotation());
+    t->SetPositionAndRotation(start.position + turn * (t->position() - from), turn * t->rotation());
   }
 }
 
@@ -122,8 +123,7 @@ void PlacePedestrians(Transform* root, const CityLayout& layout, Templates& temp
   auto* group = GameObject::Create("Pedestrians", root);
   std::vector<PedestrianPath*> paths;
   for (const CityRoute& route : layout.paths) {
-    auto* path =
-        GameObject::Create(route.name, group->transform())->AddComponent<PedestrianPath>();
+    auto* path = GameObject::Create(route.name, group->transform())->AddComponent<PedestrianPath>();
     path->points = route.points;
     path->loop = route.loop;
     paths.push_back(path);

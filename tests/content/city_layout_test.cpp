@@ -22,7 +22,9 @@ std::string ReadText(const std::string& path) {
   return s.str();
 }
 
-Json BuiltIn() { return Json::parse(BuiltInCityLayoutJson()); }
+Json BuiltIn() {
+  return Json::parse(BuiltInCityLayoutJson());
+}
 
 TEST(CityLayoutTest, TheShippedFileIsTheBuiltInCopy) {
   std::string shipped = ReadText(CS_SOURCE_DIR "/content/layout/city.json");
@@ -76,12 +78,12 @@ TEST(CityLayoutTest, GridGeometry) {
   struct Case {
     float x, z, height;
   } cases[] = {
-      {0, 0, 0.12f},         // a block
-      {-36, 0, 0},           // the road between two blocks
-      {-72, 0, 0},           // the car park, at road level
-      {-180, -180, 0},       // a corner of the outer road
+      {0, 0, 0.12f},           // a block
+      {-36, 0, 0},             // the road between two blocks
+      {-72, 0, 0},             // the car park, at road level
+      {-180, -180, 0},         // a corner of the outer road
       {-29.9f, 29.9f, 0.12f},  // just inside a block's corner
-      {500, 0, 0},           // outside the grid
+      {500, 0, 0},             // outside the grid
   };
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(g.SurfaceHeight(c.x, c.z), c.height) << c.x << ", " << c.z;
@@ -152,9 +154,9 @@ TEST(CityLayoutTest, RefusesMalformedDocuments) {
       {"[1, 2, 3]", "the layout: must be an object"},
       {"{}", "grid: missing"},
       // A number too large for a double is refused, never read as infinity.
-      {std::string(BuiltInCityLayoutJson()).replace(
-           std::string(BuiltInCityLayoutJson()).find("\"blockSize\": 60.0"), 17,
-           "\"blockSize\": 1e999"),
+      {std::string(BuiltInCityLayoutJson())
+           .replace(std::string(BuiltInCityLayoutJson()).find("\"blockSize\": 60.0"), 17,
+                    "\"blockSize\": 1e999"),
        "not valid JSON"},
   };
   for (const Case& c : cases) {
@@ -195,9 +197,10 @@ class CityLayoutFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::SetConsole(false);
-    dir_ = std::filesystem::temp_directory_path() /
-           ("city_layout_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-            "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ =
+        std::filesystem::temp_directory_path() /
+        ("city_layout_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }

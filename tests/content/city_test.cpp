@@ -74,10 +74,10 @@ TEST_F(CityTest, BuildsStreetsBuildingsWaterAndLandmarks) {
     GameObject::Create("Player", Vector3(0, 1, 0));
     GameObject::Create("CharacterCamera", Vector3(0, 4, -8));
   });
-  for (const char* path : {"City/Terrain", "City/Roads/Asphalt", "City/Block_2_2/Lawn",
-                           "City/Lake/Beach", "City/Railway", "City/Helipad",
-                           "City/Airstrip/RunwayStart", "City/PlayerStart", "City/Traffic",
-                           "City/Pedestrians"})
+  for (const char* path :
+       {"City/Terrain", "City/Roads/Asphalt", "City/Block_2_2/Lawn", "City/Lake/Beach",
+        "City/Railway", "City/Helipad", "City/Airstrip/RunwayStart", "City/PlayerStart",
+        "City/Traffic", "City/Pedestrians"})
     EXPECT_NE(GameObject::Find(path), nullptr) << path;
 
   // The water: a trigger tagged and layered as water, its surface at the water level.
@@ -202,8 +202,7 @@ TEST_F(CityTest, TheNavigationMeshCoversStreetsAndPavementsButNotBuildings) {
   EXPECT_GT(inside, 0);
   const CityLake& lake = layout.lake;
   EXPECT_FALSE(NavMesh::SamplePosition(
-      Vector3((lake.min.x + lake.max.x) * 0.5f, lake.waterLevel, 0), hit, 5.0f,
-      NavMesh::AllAreas));
+      Vector3((lake.min.x + lake.max.x) * 0.5f, lake.waterLevel, 0), hit, 5.0f, NavMesh::AllAreas));
 
   // A walk from one block's pavement over the road to the next block's.
   NavMeshPath path;
