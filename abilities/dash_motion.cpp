@@ -44,7 +44,8 @@ void AddDashAnimation(Animator& animator, float speed, float duration, const cha
   state.loop = false;
   dash->AddStateBehaviour<DashMotion>("Dash", [speed](DashMotion& m) { m.speed = speed; });
   const int defaultState = dash->defaultState() >= 0 ? dash->defaultState() : 0;
-  const std::string back = hasFrom ? std::string(fromState) : dash->states()[static_cast<size_t>(defaultState)].name;
+  const std::string back =
+      hasFrom ? std::string(fromState) : dash->states()[static_cast<size_t>(defaultState)].name;
   if (hasFrom) {
     dash->AddTransition(fromState, "Dash").When(AnimatorConditionMode::If, "Dash");
   } else {

@@ -41,7 +41,9 @@ void SetActive(const Ref<GameObject>& go, bool on) {
   if (GameObject* g = go.get()) g->SetActive(on);
 }
 
-bool IsLockedSlot(int slot) { return slot >= 2 && slot < WeaponSelection::kSlotCount; }
+bool IsLockedSlot(int slot) {
+  return slot >= 2 && slot < WeaponSelection::kSlotCount;
+}
 
 }  // namespace
 
@@ -70,14 +72,18 @@ GameMode WeaponSelection::Mode() {
   return SaveData::currentGameMode;
 }
 
-bool WeaponSelection::InSimpleMode() { return Mode() == GameMode::Simple; }
+bool WeaponSelection::InSimpleMode() {
+  return Mode() == GameMode::Simple;
+}
 
 void WeaponSelection::OnEnable() {
   if (GameController::Instance) gameController = GameController::Instance;
   RefreshAdBadges();
 }
 
-void WeaponSelection::Start() { RefreshAdBadges(); }
+void WeaponSelection::Start() {
+  RefreshAdBadges();
+}
 
 void WeaponSelection::Update() {
   for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -130,8 +136,7 @@ void WeaponSelection::RequestUnlock(int slot, const char* placement) {
       [self, slot] {
         WeaponSelection* ws = self.get();
         // The ad was watched: the unlock is kept even if the scene went away meanwhile.
-        const bool simple =
-            ws ? ws->InSimpleMode() : SaveData::currentGameMode == GameMode::Simple;
+        const bool simple = ws ? ws->InSimpleMode() : SaveData::currentGameMode == GameMode::Simple;
         if (simple) UnlockFlag(slot)->Set(true);
         if (ws) ws->SelectWeaponFunction(slot);
       },
@@ -202,8 +207,7 @@ void WeaponSelection::PlayDashAbility() {
     AdsManager::ShowRewardedAd(
         [self] {
           const int now = SaveData::PowerUpCount.Get();
-          SaveData::PowerUpCount.Set(now > INT_MAX - kChargesPerAd ? INT_MAX
-                                                                   : now + kChargesPerAd);
+          SaveData::PowerUpCount.Set(now > INT_MAX - kChargesPerAd ? INT_MAX : now + kChargesPerAd);
           GameController* gc = self ? self->Controller() : GameController::Instance.get();
           if (gc) gc->UpdatePowerUpCount();
         },

@@ -130,7 +130,8 @@ WeaponSelection* AddWeaponsToPlayer(GameObject& player) {
   auto* hands = GameObject::Create("Hands", holder->transform())->AddComponent<ShooterWeapon>();
   hands->gameObject()->SetActive(false);
   weapons->shooterWeapons.emplace_back(hands);
-  for (const GunSpec& spec : kGuns) weapons->shooterWeapons.emplace_back(MakeGun(spec, holder->transform()));
+  for (const GunSpec& spec : kGuns)
+    weapons->shooterWeapons.emplace_back(MakeGun(spec, holder->transform()));
 
   // The rocket launcher fires rockets from its front end instead of a ray.
   ShooterWeapon* launcherWeapon = weapons->shooterWeapons.back().get();
@@ -202,21 +203,24 @@ void BuildWeaponControls(WeaponSelection& weapons, GameController& gc) {
   aimButton->gameObject()->SetActive(false);
   weapons.aimToggle = aim;
 
-  ui::MakeButton("DashBtn", ui, "Dash", {1, 0}, {-160, 380}, {180, 120}, [self] {
-    if (WeaponSelection* w = self.get()) w->PlayDashAbility();
-  }, ui::kAccent);
+  ui::MakeButton(
+      "DashBtn", ui, "Dash", {1, 0}, {-160, 380}, {180, 120},
+      [self] {
+        if (WeaponSelection* w = self.get()) w->PlayDashAbility();
+      },
+      ui::kAccent);
 
   // The weapon wheel: it covers the on-foot controls while it is open.
   GameObject* wheel = ui::Panel("WeaponWheel", canvas->transform(), Color(0, 0, 0, 0.55f), false);
   weapons.circleMenu = wheel;
   Ref<GameObject> wheelRef = wheel;
   Ref<GameObject> controlsRef = controls;
-  Button* weaponButton =
-      ui::MakeButton("WeaponBtn", ui, kSlotLabels[0], {1, 0}, {-650, 110}, {210, 110},
-                     [wheelRef, controlsRef] {
-                       if (GameObject* w = wheelRef.get()) w->SetActive(true);
-                       if (GameObject* c = controlsRef.get()) c->SetActive(false);
-                     });
+  Button* weaponButton = ui::MakeButton("WeaponBtn", ui, kSlotLabels[0], {1, 0}, {-650, 110},
+                                        {210, 110}, [wheelRef, controlsRef] {
+                                          if (GameObject* w = wheelRef.get()) w->SetActive(true);
+                                          if (GameObject* c = controlsRef.get())
+                                            c->SetActive(false);
+                                        });
   const char* buttonNames[WeaponSelection::kSlotCount] = {"PunchBtn", "PistolBtn", "Ak47Btn",
                                                           "SniperBtn", "RocketBtn"};
   for (int slot = 0; slot < WeaponSelection::kSlotCount; ++slot) {

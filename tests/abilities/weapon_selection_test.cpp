@@ -60,7 +60,8 @@ class WeaponSelectionTest : public EngineFixture {
       ws->sinperADIcon = GameObject::Create("SniperBadge");
       ws->rocketADIcon = GameObject::Create("RocketBadge");
       for (int slot = 0; slot < WeaponSelection::kSlotCount; ++slot) {
-        auto* w = GameObject::Create("Weapon" + std::to_string(slot))->AddComponent<ShooterWeapon>();
+        auto* w =
+            GameObject::Create("Weapon" + std::to_string(slot))->AddComponent<ShooterWeapon>();
         w->damage = 10.0f * static_cast<float>(slot);
         w->gameObject()->SetActive(false);
         ws->shooterWeapons.emplace_back(w);
@@ -97,8 +98,10 @@ TEST_F(WeaponSelectionTest, EachSlotPutsItsWeaponInHandAndSetsTheControls) {
     int slot;
     const char* event;
   };
-  const Case cases[] = {{1, "Hand_Gun_Selected"}, {4, "Rocket_luncher_Selected"},
-                        {2, "ak47_Selected"},     {0, "Punch_Selected"},
+  const Case cases[] = {{1, "Hand_Gun_Selected"},
+                        {4, "Rocket_luncher_Selected"},
+                        {2, "ak47_Selected"},
+                        {0, "Punch_Selected"},
                         {3, "Sniper_Selected"}};
   // The bare-hands entry is left as the scene has it, except by the bare hands themselves.
   Weapon(0)->SetActive(true);

@@ -30,7 +30,9 @@ bool Launcher::IsReady() const {
   return isActiveAndEnabled() && Time::timeAsDouble() >= ready_at_;
 }
 
-bool Launcher::Launch() { return LaunchTowards(Vector3::zero()); }
+bool Launcher::Launch() {
+  return LaunchTowards(Vector3::zero());
+}
 
 bool Launcher::LaunchTowards(Vector3 direction) {
   if (!IsReady()) return false;

@@ -32,7 +32,9 @@ void PoolMember::ReturnToPool() {
 
 // --- ObjectPool ---
 
-void ObjectPool::Awake() { Prewarm(initialSize); }
+void ObjectPool::Awake() {
+  Prewarm(initialSize);
+}
 
 void ObjectPool::Prune() {
   std::erase_if(copies_, [](const Entry& e) {
@@ -90,9 +92,9 @@ GameObject* ObjectPool::Spawn(Vector3 position, Quaternion rotation) {
   if (copies_.empty()) return nullptr;
   // Every copy is out: the one that has been out longest goes back and comes out again, so its
   // OnDisable and OnEnable run as for any other return and spawn.
-  auto oldest = std::min_element(copies_.begin(), copies_.end(), [](const Entry& a, const Entry& b) {
-    return a.spawnedAt < b.spawnedAt;
-  });
+  auto oldest =
+      std::min_element(copies_.begin(), copies_.end(),
+                       [](const Entry& a, const Entry& b) { return a.spawnedAt < b.spawnedAt; });
   oldest->object->SetActive(false);
   return place(*oldest);
 }

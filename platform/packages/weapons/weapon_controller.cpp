@@ -7,7 +7,8 @@ namespace cs {
 
 void WeaponController::Awake() {
   if (!launchers.empty()) return;
-  for (Launcher* l : gameObject()->GetComponentsInChildren<Launcher>(true)) launchers.emplace_back(l);
+  for (Launcher* l : gameObject()->GetComponentsInChildren<Launcher>(true))
+    launchers.emplace_back(l);
 }
 
 int WeaponController::LaunchAll() {

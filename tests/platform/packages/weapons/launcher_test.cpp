@@ -1,9 +1,10 @@
 // Launchers: ray shots that send "ApplyDamage" by name, the fire interval, and projectiles that
 // fly, hit, explode and go back to their pool.
+#include "platform/packages/weapons/launcher.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
-#include "platform/packages/weapons/launcher.h"
 #include "platform/packages/weapons/object_pool.h"
 #include "platform/packages/weapons/projectile.h"
 #include "platform/physics/sphere_collider.h"

@@ -1,9 +1,10 @@
 // Object pools: reuse of free copies, pre-built copies, the size limit, timed returns and the
 // pool manager.
+#include "platform/packages/weapons/object_pool.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/core/engine.h"
-#include "platform/packages/weapons/object_pool.h"
 #include "weapons_fixture.h"
 
 namespace cs::test {
@@ -14,9 +15,8 @@ class ObjectPoolTest : public WeaponsFixture {
   ObjectPool* MakePool(int initialSize, int maxSize = 0) {
     return Build([&] {
       auto* pool = GameObject::Create("Pool")->AddComponent<ObjectPool>();
-      pool->prefab = MakeTemplate("Shell", [](GameObject& root) {
-        root.AddComponent<LifecycleProbe>();
-      });
+      pool->prefab =
+          MakeTemplate("Shell", [](GameObject& root) { root.AddComponent<LifecycleProbe>(); });
       pool->initialSize = initialSize;
       pool->maxSize = maxSize;
       return pool;
@@ -90,9 +90,8 @@ TEST_F(ObjectPoolTest, ACopyDestroyedByItsOwnerIsForgottenAndReplaced) {
 }
 
 TEST_F(ObjectPoolTest, TimedReturnAndACopyWhosePoolIsGone) {
-  TemplateRef effect = MakeTemplate("Flash", [](GameObject& root) {
-    root.AddComponent<PoolMember>()->returnAfter = 0.5f;
-  });
+  TemplateRef effect = MakeTemplate(
+      "Flash", [](GameObject& root) { root.AddComponent<PoolMember>()->returnAfter = 0.5f; });
   auto* pool = Build([&] {
     auto* p = GameObject::Create("Pool")->AddComponent<ObjectPool>();
     p->prefab = effect;

@@ -1,10 +1,11 @@
 // The weapon controller: launchers fired in turn or together.
+#include "platform/packages/weapons/weapon_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/packages/weapons/launcher.h"
-#include "platform/packages/weapons/weapon_controller.h"
 #include "weapons_fixture.h"
 
 namespace cs::test {
