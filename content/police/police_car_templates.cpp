@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/vehicles/vehicle_parts.h"
 #include "platform/core/game_object.h"
 #include "platform/graphics/shape_renderer.h"
 #include "platform/math/color.h"
@@ -41,7 +42,6 @@ constexpr Color kWhite{0.93f, 0.93f, 0.95f, 1.0f};
 constexpr Color kNavy{0.08f, 0.12f, 0.30f, 1.0f};
 constexpr Color kBlack{0.10f, 0.10f, 0.12f, 1.0f};
 constexpr Color kGlass{0.15f, 0.20f, 0.25f, 1.0f};
-constexpr Color kTyre{0.08f, 0.08f, 0.08f, 1.0f};
 constexpr Color kSkin{0.90f, 0.72f, 0.55f, 1.0f};
 constexpr Color kUniform{0.10f, 0.16f, 0.38f, 1.0f};
 constexpr Color kLampRed{1.0f, 0.08f, 0.08f, 1.0f};
@@ -61,35 +61,10 @@ constexpr PoliceStyle kPolice[] = {
      2, {kRifle, kRifle}},
 };
 
-GameObject* Child(GameObject& parent, const std::string& name, Vector3 local,
-                  Quaternion rotation = Quaternion::identity()) {
-  auto* go = GameObject::Create(name, parent.transform());
-  go->transform()->set_localPosition(local);
-  go->transform()->set_localRotation(rotation);
-  return go;
-}
+using parts::Child;
+using parts::Shape;
+using parts::Wheel;
 
-ShapeRenderer* Shape(GameObject& on, PrimitiveType p, Vector3 size, Color color) {
-  auto* s = on.AddComponent<ShapeRenderer>();
-  s->primitive = p;
-  s->size = size;
-  s->color = color;
-  return s;
-}
-
-WheelCollider* Wheel(GameObject& root, const std::string& name, Vector3 at, float radius,
-                     Transform** model) {
-  auto* mount = Child(root, name, at);
-  auto* w = mount->AddComponent<WheelCollider>();
-  w->set_radius(radius);
-  w->set_suspensionDistance(0.2f);
-  w->set_mass(20.0f + radius * 20.0f);
-  auto* drawn = Child(root, name + "Model", at);
-  auto* tyre = Child(*drawn, "Tyre", {}, Quaternion::Euler(0, 0, 90));
-  Shape(*tyre, PrimitiveType::Cylinder, Vector3(radius * 2, 0.13f, radius * 2), kTyre);
-  *model = drawn->transform();
-  return w;
-}
 
 // A seated officer: body, head and cap, facing forward.
 PoliceMan* Officer(GameObject& root, int index, Vector3 seat, PoliceGunType gun) {

@@ -6,6 +6,7 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "content/vehicles/vehicle_parts.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
@@ -91,7 +92,6 @@ constexpr BikeStyle kBikes[] = {
 };
 
 constexpr Color kGlass{0.15f, 0.20f, 0.25f, 1.0f};
-constexpr Color kTyre{0.08f, 0.08f, 0.08f, 1.0f};
 constexpr Color kSkin{0.90f, 0.72f, 0.55f, 1.0f};
 constexpr Color kBrakeRed{1.0f, 0.05f, 0.05f, 1.0f};
 constexpr Color kTrafficPaints[] = {{0.75f, 0.75f, 0.78f, 1.0f}, {0.20f, 0.25f, 0.45f, 1.0f},
@@ -101,23 +101,10 @@ constexpr Color kShirts[] = {{0.80f, 0.20f, 0.20f, 1.0f}, {0.20f, 0.40f, 0.80f, 
                              {0.95f, 0.85f, 0.30f, 1.0f}, {0.30f, 0.65f, 0.35f, 1.0f},
                              {0.60f, 0.40f, 0.70f, 1.0f}, {0.90f, 0.90f, 0.90f, 1.0f}};
 
-GameObject* Child(GameObject& parent, const char* name, Vector3 local,
-                  Quaternion rotation = Quaternion::identity()) {
-  auto* go = GameObject::Create(name, parent.transform());
-  go->transform()->set_localPosition(local);
-  go->transform()->set_localRotation(rotation);
-  return go;
-}
-
-ShapeRenderer* Shape(GameObject& on, PrimitiveType p, Vector3 size, Color color,
-                     Vector3 center = {}) {
-  auto* s = on.AddComponent<ShapeRenderer>();
-  s->primitive = p;
-  s->size = size;
-  s->color = color;
-  s->center = center;
-  return s;
-}
+using parts::Child;
+using parts::Shape;
+using parts::Wheel;
+using parts::kTyre;
 
 AudioSource* Loop(GameObject& on, const char* clip, float volume) {
   auto* s = on.AddComponent<AudioSource>();
@@ -129,20 +116,6 @@ AudioSource* Loop(GameObject& on, const char* clip, float volume) {
   return s;
 }
 
-// A wheel collider with its drawn tyre (a cylinder turned onto the axle).
-WheelCollider* Wheel(GameObject& root, const char* name, Vector3 at, float radius,
-                     Transform** model) {
-  auto* mount = Child(root, name, at);
-  auto* w = mount->AddComponent<WheelCollider>();
-  w->set_radius(radius);
-  w->set_suspensionDistance(0.2f);
-  w->set_mass(20.0f + radius * 20.0f);
-  auto* drawn = Child(root, (std::string(name) + "Model").c_str(), at);
-  auto* tyre = Child(*drawn, "Tyre", {}, Quaternion::Euler(0, 0, 90));
-  Shape(*tyre, PrimitiveType::Cylinder, Vector3(radius * 2, 0.13f, radius * 2), kTyre);
-  *model = drawn->transform();
-  return w;
-}
 
 // The volume that offers the vehicle, around it with a margin (`ahead` more in front).
 template <typename TriggerT>
