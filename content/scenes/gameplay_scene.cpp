@@ -1,7 +1,10 @@
 // The gameplay scene: ground, the player character, the session controller with every camera
-// and control set it switches, the HUD with the dash counter, and the panels of the ad break,
-// death, revive, loading, world weapons and cheats. The city is added by BuildCity.
+// and control set it switches (each with the phone's sticks and buttons), the HUD with the dash
+// counter, and the panels of the ad break, death, revive, loading, world weapons and cheats. The
+// city is added by BuildCity.
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "abilities/weapon_selection.h"
 #include "animals/animal_camera.h"
@@ -18,6 +21,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/light.h"
+#include "platform/graphics/on_screen_controls.h"
 #include "platform/graphics/shape_renderer.h"
 #include "platform/packages/helicopter/helicopter_camera.h"
 #include "platform/packages/motorbike/bike_camera.h"
@@ -26,6 +30,7 @@
 #include "platform/packages/vehicle_physics/car_camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/rect_layout.h"
 #include "platform/ui/text.h"
 #include "vehicles/vehicle_interaction.h"
 #include "world/police_system.h"
@@ -56,12 +61,43 @@ GameObject* CameraObject(const std::string& name, Vector3 position, bool active)
   return go;
 }
 
-// A vehicle control set: a group with the exit button.
+// The phone's sticks and Jump, Roll and Shoot buttons under a control set. Every set puts them
+// in the same places, so a thumb finds Jump on foot where it finds it on the bike; the right
+// hand's column is spaced so the look stick, the on-foot Dash and Enter buttons and Jump do not
+// overlap. Centres are measured from the bottom-right corner.
+GameObject* PhoneControls(Transform* set) {
+  GameObject* controls = BuildPhoneControls(set);
+  struct Spot {
+    const char* name;
+    Vector2 centre;
+    float size;
+  };
+  const Spot spots[] = {{"LookStick", {-230, 230}, 260},
+                        {"JumpButton", {-250, 590}, 150},
+                        {"RollButton", {-520, 560}, 150},
+                        {"ShootButton", {-560, 250}, 150}};
+  for (const Spot& s : spots) {
+    Transform* t = controls->transform()->Find(s.name);
+    RectLayout* layout = t ? t->gameObject()->GetComponent<RectLayout>() : nullptr;
+    if (!layout) continue;
+    layout->Place({1, 0}, s.centre, {s.size, s.size})->pivot = {0.5f, 0.5f};
+  }
+  return controls;
+}
+
+// A vehicle control set: a group with the phone's controls and the exit button.
 GameObject* ControlSet(const std::string& name, Transform* canvas, GameController* gc) {
   auto* set = ui::Group(name, canvas, false);
+  PhoneControls(set->transform());
   ui::MakeButton("ExitBtn", set->transform(), "Exit", {1, 1}, {-150, -220}, {220, 110},
                  Call(gc, &GameController::OnExitBtnClick), ui::kDanger);
   return set;
+}
+
+// A vehicle's own fire button, left of the look stick and below Roll.
+Button* FireButton(Transform* parent, std::function<void()> onClick) {
+  return ui::MakeButton("FireBtn", parent, "Fire", {1, 0}, {-420, 360}, {180, 120},
+                        std::move(onClick), ui::kDanger);
 }
 
 }  // namespace
@@ -149,14 +185,19 @@ void BuildGamePlayScene(Scene& scene) {
 
   auto* characterCanvas = ui::Group("CharacterCanvas", canvas, true);
   auto* characterUI = ui::Group("CharacterUI", characterCanvas->transform(), true);
-  ui::Picture("Joystick", characterUI->transform(), Color(1, 1, 1, 0.25f), {0, 0}, {220, 220},
-              {260, 260});
-  ui::MakeButton("JumpBtn", characterUI->transform(), "Jump", {1, 0}, {-160, 160}, {180, 180}, {});
+  GameObject* onFootPad = PhoneControls(characterUI->transform());
   gc->characterCanvas = characterCanvas;
   gc->characterUI = characterUI;
   BuildWeaponControls(*weapons, *gc);
+  // On foot the weapons' attack button holds "Shoot" and shows what is in hand; a second Shoot
+  // pad beside it would only be in the way.
+  if (Transform* attack = characterUI->transform()->Find("ShootBtn"))
+    if (attack->gameObject()->GetComponent<OnScreenButton>())
+      if (Transform* pad = onFootPad->transform()->Find("ShootButton"))
+        pad->gameObject()->SetActive(false);
 
-  auto* enter = ui::MakeButton("EnterBtn", canvas, "Enter", {1, 0.5f}, {-160, 0}, {220, 120},
+  // Above the right hand's column of controls.
+  auto* enter = ui::MakeButton("EnterBtn", canvas, "Enter", {1, 0.5f}, {-160, 200}, {220, 120},
                                Call(gc, &GameController::OnDoorBtnClick), ui::kAccent);
   ui::Picture("AdBadge", enter->transform(), ui::kDanger, {1, 1}, {0, 0}, {50, 50})
       ->gameObject()
@@ -165,13 +206,12 @@ void BuildGamePlayScene(Scene& scene) {
 
   auto* carCanvas = ControlSet("CarCanvas", canvas, gc);
   auto* tankButtons = ui::Group("TankUiBtns", carCanvas->transform(), false);
-  ui::MakeButton("FireBtn", tankButtons->transform(), "Fire", {1, 0}, {-160, 160}, {180, 180}, {});
+  FireButton(tankButtons->transform(), {});
   gc->carCanvas = carCanvas;
   gc->tankUiBtns = tankButtons;
   gc->bikeUI = ControlSet("BikeUI", canvas, gc);
   auto* heliUI = ControlSet("HeliUI", canvas, gc);
-  ui::MakeButton("FireBtn", heliUI->transform(), "Fire", {1, 0}, {-160, 160}, {180, 180},
-                 Call(gc, &GameController::LaunchHelicopterWeapon));
+  FireButton(heliUI->transform(), Call(gc, &GameController::LaunchHelicopterWeapon));
   gc->HeliUI = heliUI;
   gc->animalUI = ControlSet("AnimalUI", canvas, gc);
   gc->trainUI = ControlSet("TrainUI", canvas, gc);
