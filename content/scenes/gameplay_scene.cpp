@@ -3,6 +3,7 @@
 // counter, and the panels of the ad break, death, revive, loading, world weapons and cheats. The
 // city is added by BuildCity.
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -18,6 +19,7 @@
 #include "game/build_manager.h"
 #include "game/game_controller.h"
 #include "platform/anim/animator.h"
+#include "platform/core/scene.h"
 #include "platform/audio/audio_source.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/light.h"
@@ -27,6 +29,8 @@
 #include "platform/packages/motorbike/bike_camera.h"
 #include "platform/packages/third_person/swimming.h"
 #include "platform/packages/third_person/third_person_controller.h"
+#include "platform/packages/traffic/traffic_car.h"
+#include "platform/packages/traffic/traffic_lane.h"
 #include "platform/packages/vehicle_physics/car_camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -98,6 +102,21 @@ GameObject* ControlSet(const std::string& name, Transform* canvas, GameControlle
 Button* FireButton(Transform* parent, std::function<void()> onClick) {
   return ui::MakeButton("FireBtn", parent, "Fire", {1, 0}, {-420, 360}, {180, 120},
                         std::move(onClick), ui::kDanger);
+}
+
+// Every traffic car comes from the same template; each is named after its lane and its place
+// among that lane's cars ("TrafficCar_Block11_0"), so the log and test scripts can tell them
+// apart.
+void NameTrafficCars(Scene& scene) {
+  std::map<std::string, int> perLane;
+  for (const auto& go : scene.objects()) {
+    if (go->transform()->parent()) continue;
+    auto* driver = go->GetComponentInChildren<TrafficCar>(true);
+    TrafficLane* lane = driver ? driver->lane.get() : nullptr;
+    if (!lane) continue;
+    const std::string& laneName = lane->gameObject()->name();
+    go->set_name("TrafficCar_" + laneName + "_" + std::to_string(perLane[laneName]++));
+  }
 }
 
 }  // namespace
@@ -275,6 +294,7 @@ void BuildGamePlayScene(Scene& scene) {
   // The city places its parked vehicles, traffic and pedestrians from these templates.
   RegisterVehicleTemplates();
   BuildCity(scene);
+  NameTrafficCars(scene);
 }
 
 }  // namespace cs
