@@ -771,9 +771,10 @@ void AdController::InitializeBannerAds() {
       true);
   const std::string& id = AdsIds::BannerAdUnitId();
   float width = isSmartBanner ? static_cast<float>(ServiceSdks::Device().screenWidth()) : 320.0f;
-  Sdk().SetBannerWidth(id, width);
   isBannerAdShowing = false;
+  // The SDK only takes a width for a banner that exists, so it is set right after creation.
   Sdk().CreateBanner(id, bannerPosition);
+  Sdk().SetBannerWidth(id, width);
   Sdk().SetBannerPlacement(id, "Banner");
   if (isAdaptiveBanner) Sdk().SetBannerExtraParameter(id, "adaptive_banner", "true");
   Sdk().SetBannerBackgroundColor(id, Color(0, 0, 0, shouldHaveBannerBg ? 1.0f : 0.0f));
