@@ -2,15 +2,18 @@
 # app/screenshots.sh   takes the documentation's screenshots under a virtual display (Xvfb):
 #   docs/menu.png      the main menu (after the first launch's profile editor is closed)
 #   docs/gameplay.png  the gameplay scene, reached through the menu by a scenario script
-# Builds the release preset first. Needs no real display.
+#   docs/driving.png   behind the wheel: a car taken over from the traffic, driven down its lane
+# Builds the release preset first (into $CS_BUILD_DIR when set, else build/release). Needs no
+# real display.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/setup.sh
 cs_setup
 
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(cs_jobs)" --target city-sandbox
-bin="$PWD/build/release/city-sandbox"
+build="${CS_BUILD_DIR:-build/release}"
+cmake --preset release -B "$build" >/dev/null
+cmake --build "$build" -j "$(cs_jobs)" --target city-sandbox
+bin="$PWD/$build/city-sandbox"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -22,6 +25,32 @@ shot() {
   xvfb-run -a -s "-screen 0 1280x720x24" "$bin" --mute --data-dir "$work/$name" \
     --set sim.ads.appOpen.fillRate=0 --screenshot "docs/$name.png" "$@"
 }
-shot menu --script tests/scenarios/first_launch_profile.txt
+
+# The window runs on the wall clock, so this script only waits for things to happen and checks
+# nothing that depends on exact timing (tests/scenarios/take_over_traffic.txt does, headless).
+# The player stands in the traffic lane south of the start, takes over the car that stops,
+# and the picture is taken with the throttle held a few seconds down the lane.
+cat >"$work/driving.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait frames 2
+axis Vertical -1
+wait seconds 4.6
+axis Vertical 0
+wait-until-active GameCanvas/EnterBtn 40
+wait seconds 2
+key E
+wait-until-active CarCamera 10
+axis Vertical 1
+wait seconds 2.5
+EOF
+
+# The profile editor's medium-rectangle ad would stay over the menu once the editor is closed.
+shot menu --set sim.ads.mrec.fillRate=0 --script tests/scenarios/first_launch_profile.txt
 shot gameplay --script tests/scenarios/play_to_gameplay.txt
-echo "screenshots written: docs/menu.png docs/gameplay.png"
+shot driving --script "$work/driving.txt"
+echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png"
