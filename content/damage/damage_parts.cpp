@@ -18,6 +18,7 @@
 #include "content/scenes/ui_kit.h"
 #include "world/cash.h"
 #include "world/damage.h"
+#include "world/crash_damage.h"
 #include "world/damager.h"
 #include "world/event_sender.h"
 #include "world/pedestrian_fight_trigger.h"
@@ -63,6 +64,7 @@ Damager* AddVehicleDamage(GameObject& vehicleRoot) {
   }
   damager->Effect = VehicleExplosionTemplate();
   damager->originalObject = &vehicleRoot;
+  vehicleRoot.AddComponent<CrashDamage>();
   return damager;
 }
 

@@ -16,7 +16,8 @@ class PedestrianFightTrigger;
 class Transform;
 
 // Health on a vehicle's root: three inactive smoke stages ("DamageSmoke0".."DamageSmoke2") above
-// the body, the vehicle explosion, and the root as the whole object destroyed on death.
+// the body, the vehicle explosion, and the root as the whole object destroyed on death; hard
+// crashes hurt it (CrashDamage).
 Damager* AddVehicleDamage(GameObject& vehicleRoot);
 // The vehicle explosion: a fireball that removes itself after 1.5 s.
 const TemplateRef& VehicleExplosionTemplate();

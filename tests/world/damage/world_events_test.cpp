@@ -311,3 +311,47 @@ TEST_F(WorldEventsTest, VehicleDamageBuilderSmokesAndExplodes) {
 
 }  // namespace
 }  // namespace cs
+
+namespace cs {
+namespace {
+
+class CrashTest : public test::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    SaveData::ResetProcessValues();
+    engine->GetSystem<PhysicsWorld>();
+  }
+  void TearDown() override {
+    EngineFixture::TearDown();
+    SaveData::ResetProcessValues();
+  }
+
+  // A damageable box car in the air at `at`, moving at `velocity`.
+  Damager* Car(const char* name, Vector3 at, Vector3 velocity) {
+    return Build([&] {
+      auto* g = GameObject::Create(name, at);
+      auto* body = g->AddComponent<Rigidbody>();
+      body->set_mass(1000);
+      body->set_useGravity(false);
+      body->set_velocity(velocity);
+      g->AddComponent<BoxCollider>()->set_size(Vector3(1.8f, 1.5f, 4.2f));
+      return AddVehicleDamage(*g);
+    });
+  }
+};
+
+TEST_F(CrashTest, RammingHurtsBothCarsAndGentleBumpsDoNot) {
+  Damager* rammer = Car("Rammer", Vector3(0, 5, -6), Vector3(0, 0, 20));
+  Damager* target = Car("Target", Vector3(0, 5, 0), Vector3());
+  Damager* bumper = Car("Bumper", Vector3(20, 5, -6), Vector3(0, 0, 3));
+  Damager* bumped = Car("Bumped", Vector3(20, 5, 0), Vector3());
+  StepSeconds(0.6);
+  EXPECT_LT(rammer->currentHP, 100.0f);
+  EXPECT_LT(target->currentHP, 100.0f);
+  EXPECT_FLOAT_EQ(bumper->currentHP, 100.0f);
+  EXPECT_FLOAT_EQ(bumped->currentHP, 100.0f);
+}
+
+}  // namespace
+}  // namespace cs
