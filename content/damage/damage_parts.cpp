@@ -33,6 +33,9 @@ constexpr Color kSmoke[3] = {{0.75f, 0.75f, 0.75f, 0.55f},
                              {0.40f, 0.40f, 0.42f, 0.65f},
                              {0.08f, 0.08f, 0.08f, 0.75f}};
 
+// Cash a beaten fighter drops.
+constexpr int kFighterCash = 50;
+
 ShapeRenderer* AddShape(GameObject& on, PrimitiveType p, Vector3 size, Color color) {
   auto* s = on.AddComponent<ShapeRenderer>();
   s->primitive = p;
@@ -70,7 +73,7 @@ Damager* AddVehicleDamage(GameObject& vehicleRoot) {
 
 Cash* BuildCashLabel(Transform* hud) {
   GameObject* holder = GameObject::Create("Cash", hud);
-  ui::Label("CashText", holder->transform(), "0", {1, 1}, {-360, -70}, {240, 90}, 44);
+  ui::Label("CashText", holder->transform(), "0", {1, 1}, {-440, -70}, {200, 90}, 44);
   return holder->AddComponent<Cash>();
 }
 
@@ -131,6 +134,7 @@ const TemplateRef& FighterTemplate() {
       if (!s) return;
       s->NPCKilledEvent();
       s->AddCrime();
+      Instantiate(CashPickupTemplate(kFighterCash), s->transform()->position());
       Destroy(s->gameObject(), 3.0f);
     });
   });

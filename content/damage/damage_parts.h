@@ -25,7 +25,7 @@ const TemplateRef& VehicleExplosionTemplate();
 // The HUD's cash read-out at the top right of `hud` ("Cash" with a "CashText" label).
 Cash* BuildCashLabel(Transform* hud);
 
-// A spinning-free green bundle worth `value` cash; it can be taken one second after it appears.
+// A green bundle worth `value` cash; it can be taken one second after it appears.
 TemplateRef CashPickupTemplate(int value = 100);
 // A weapon lying in the world for slot `weaponIndex` (2 assault rifle, 3 sniper, 4 rocket).
 TemplateRef WeaponPickupTemplate(int weaponIndex, const std::string& eventName = "");
@@ -33,7 +33,7 @@ TemplateRef WeaponPickupTemplate(int weaponIndex, const std::string& eventName =
 // Lets a walking pedestrian fight back: the first hit swaps it for a fighter at its pose.
 PedestrianFightTrigger* AddPedestrianFight(GameObject& pedestrianRoot);
 // The fighting pedestrian: a character with health that takes "ApplyDamage"; its death counts a
-// killed pedestrian and one crime, and it is removed 3 s later.
+// killed pedestrian and one crime, drops 50 cash, and it is removed 3 s later.
 const TemplateRef& FighterTemplate();
 
 }  // namespace cs

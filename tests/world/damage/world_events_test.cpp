@@ -285,6 +285,9 @@ TEST_F(WorldEventsTest, KilledFighterCountsAKillAndACrime) {
   EXPECT_EQ(SaveData::npcKilled, 1);
   EXPECT_TRUE(log.Contains("QX_npc_1_killed"));
   EXPECT_EQ(police->crimesDone, 1);
+  Ref<GameObject> dropped = GameObject::Find("CashPickup(Clone)");
+  ASSERT_TRUE(dropped);
+  EXPECT_EQ(dropped->GetComponent<PickupItem>()->type, PickupType::Cash);
   StepSeconds(3.5);
   EXPECT_FALSE(fighter);
 }
