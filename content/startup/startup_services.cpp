@@ -1,15 +1,23 @@
 #include "content/startup/startup_services.h"
 
+#include <memory>
+
 #include "ads/ad_controller.h"
 #include "ads/device_settings_manager.h"
 #include "ads/inapp_review_manager.h"
 #include "ads/qx_admob.h"
 #include "ads/remote_config.h"
+#include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/object.h"
 #include "platform/sdk/services/service_sdks.h"
+#include "services/country_checker.h"
 #include "services/internet_check.h"
 #include "services/native_popups.h"
 #include "services/qx_analysis_manager.h"
+#include "services/qx_notification_permission.h"
+#include "services/qx_session_analytics_manager.h"
+#include "services/qx_session_time_manager.h"
 
 namespace cs {
 
@@ -37,6 +45,22 @@ void AddStartupServices(Scene&) {
   analytics->adController = controller;
   analytics->analyticsType = QXAnalysisManager::AnalyticsType::FIREBASE;
   go->AddComponent<InternetCheck>();
+  // Play-time milestones (every one switched on) and the session-length thresholds, polled once
+  // a second.
+  go->AddComponent<QXSessionAnalyticsManager>();
+  go->AddComponent<QXSessionTimeManager>()->sessionTimeMethod =
+      QXSessionTimeManager::SessionTimeMethods::TimedSequence;
+  go->AddComponent<CountryCheck::CountryChecker>();
+  // The permission dialog sends the game to the background and spends the skip of the next
+  // app-open ad; over the start-up scene it would cost the launch's own app-open ad. It is asked
+  // once the start-up scene has handed over to the first other scene.
+  Ref<GameObject> whole(go);
+  auto asked = std::make_shared<bool>(false);
+  Engine::Current().sceneLoaded.AddListener([whole, asked](Scene& loaded) {
+    if (*asked || loaded.buildIndex() == 0) return;
+    *asked = true;
+    if (GameObject* g = whole.get()) g->AddComponent<QX_NotificationPermission>();
+  });
 }
 
 }  // namespace cs
