@@ -52,10 +52,9 @@ int QXSessionAnalyticsManager::SecondOf(SessionThreshold t) {
 
 SessionNotification& QXSessionAnalyticsManager::NotificationOf(SessionThreshold t) {
   static SessionNotification* const all[kMilestoneCount] = {
-      &on1minuteMethod,  &on2minuteMethod,  &on3minuteMethod,  &on4minuteMethod,
-      &on5minuteMethod,  &on10minuteMethod, &on15minuteMethod, &on20minuteMethod,
-      &on25minuteMethod, &on30minuteMethod, &on35minuteMethod, &on40minuteMethod,
-      &on45minuteMethod, &on50minuteMethod};
+      &on1minuteMethod,  &on2minuteMethod,  &on3minuteMethod,  &on4minuteMethod,  &on5minuteMethod,
+      &on10minuteMethod, &on15minuteMethod, &on20minuteMethod, &on25minuteMethod, &on30minuteMethod,
+      &on35minuteMethod, &on40minuteMethod, &on45minuteMethod, &on50minuteMethod};
   int i = IndexOf(t);
   return *all[i < 0 ? 0 : i];
 }
@@ -67,10 +66,10 @@ void QXSessionAnalyticsManager::ResetStatics() {
 }
 
 bool& QXSessionAnalyticsManager::SwitchOf(SessionThreshold t) {
-  bool* all[kMilestoneCount] = {&for1minutes,  &for2minutes,  &for3minutes,  &for4minutes,
-                                &for5minutes,  &for10minutes, &for15inutes,  &for20inutes,
-                                &for25inutes,  &for30inutes,  &for35inutes,  &for40inutes,
-                                &for45inutes,  &for50inutes};
+  bool* all[kMilestoneCount] = {&for1minutes, &for2minutes,  &for3minutes, &for4minutes,
+                                &for5minutes, &for10minutes, &for15inutes, &for20inutes,
+                                &for25inutes, &for30inutes,  &for35inutes, &for40inutes,
+                                &for45inutes, &for50inutes};
   int i = IndexOf(t);
   return *all[i < 0 ? 0 : i];
 }

@@ -12,10 +12,10 @@ namespace cs {
 
 namespace {
 
-constexpr const char* kNames[] = {
-    "Session_2_Minutes",  "Session_5_Minutes",  "Session_10_Minutes", "Session_15_Minutes",
-    "Session_20_Minutes", "Session_25_Minutes", "Session_30_Minutes", "Session_35_Minutes",
-    "Session_40_Minutes", "Session_45_Minutes", "Session_50_Plus"};
+constexpr const char* kNames[] = {"Session_2_Minutes",  "Session_5_Minutes",  "Session_10_Minutes",
+                                  "Session_15_Minutes", "Session_20_Minutes", "Session_25_Minutes",
+                                  "Session_30_Minutes", "Session_35_Minutes", "Session_40_Minutes",
+                                  "Session_45_Minutes", "Session_50_Plus"};
 constexpr int kNameCount = static_cast<int>(sizeof(kNames) / sizeof(kNames[0]));
 
 }  // namespace

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "../controller/ad_controller_fixture.h"
 #include "ads/ads_manager.h"
 #include "ads/qx_admob.h"
 #include "platform/core/prefs_store.h"
 #include "platform/sdk/services/simulated_engine_analytics.h"
 #include "platform/sdk/services/simulated_services_sdk.h"
-#include "../controller/ad_controller_fixture.h"
 
 namespace cs {
 namespace {
@@ -40,8 +40,8 @@ class BannerAndMrecTest : public test::AdControllerFixture {
   QXAnalysisManager* MakeAnalytics(QXAnalysisManager::AnalyticsType type) {
     engineAnalytics = std::make_shared<SimulatedEngineAnalytics>();
     ServiceSdks::InstallEngineAnalytics(engineAnalytics);
-    services = std::make_shared<SimulatedServicesSdk>(ServicesSdkSettings{}, nullptr, nullptr,
-                                                      nullptr);
+    services =
+        std::make_shared<SimulatedServicesSdk>(ServicesSdkSettings{}, nullptr, nullptr, nullptr);
     ServiceSdks::InstallServices(services);
     auto* a = Build([&] {
       auto* m = GameObject::Create("Analytics")->AddComponent<QXAnalysisManager>();
@@ -121,11 +121,11 @@ TEST_F(BannerAndMrecTest, StartUpCreatesBothViewsWithTheirSettings) {
     EXPECT_EQ(banner->extraParameters.count("adaptive_banner"), k.adaptive ? 1u : 0u);
     EXPECT_EQ(mrec->placement, "MRec");
     EXPECT_EQ(Placements("CreateBanner"),
-              std::vector<std::string>{"position " +
-                                       std::to_string(static_cast<int>(AdViewPosition::TopCenter))});
+              std::vector<std::string>{
+                  "position " + std::to_string(static_cast<int>(AdViewPosition::TopCenter))});
     EXPECT_EQ(Placements("CreateMRec"),
-              std::vector<std::string>{"position " +
-                                       std::to_string(static_cast<int>(AdViewPosition::CenterLeft))});
+              std::vector<std::string>{
+                  "position " + std::to_string(static_cast<int>(AdViewPosition::CenterLeft))});
     // Created and loaded, but nothing is on screen until the game asks.
     EXPECT_FALSE(banner->visible);
     EXPECT_FALSE(mrec->visible);
@@ -244,8 +244,7 @@ TEST_F(BannerAndMrecTest, BannerLoadFailuresRetryWithDoublingGameTimeDelays) {
   Make();
   controller->StartAdController();
   ASSERT_TRUE(StepUntil([&] { return controller->bannerRetryAttempt == 1; }, 3.0));
-  EXPECT_TRUE(
-      log.Contains("-------- Banner ad failed to load with error code: NoFill --------"));
+  EXPECT_TRUE(log.Contains("-------- Banner ad failed to load with error code: NoFill --------"));
   EXPECT_FALSE(controller->isBannerAdShowing);
 
   const double dt = 0.05;

@@ -117,8 +117,8 @@ TEST_F(CountryCheckerTest, AFailedRequestWritesTheErrorAndLeavesTheFlag) {
   reachability->Force(NetworkReachability::NotReachable);
   Check();
   EXPECT_FALSE(CountryChecker::russiaCountry);
-  EXPECT_TRUE(log.Contains(std::string("Error fetching country: ") +
-                           CurlHttpClient::kNoNetworkError));
+  EXPECT_TRUE(
+      log.Contains(std::string("Error fetching country: ") + CurlHttpClient::kNoNetworkError));
   EXPECT_EQ(http->requestedUrls().size(), 2u) << "no retry";
 }
 

@@ -62,10 +62,10 @@ class SessionAnalyticsTest : public test::EngineFixture {
     return Build([&] {
       auto* s = GameObject::Create("Session")->AddComponent<QXSessionAnalyticsManager>();
       if (!allOn)
-        for (bool* b : {&s->for1minutes, &s->for2minutes, &s->for3minutes, &s->for4minutes,
-                        &s->for5minutes, &s->for10minutes, &s->for15inutes, &s->for20inutes,
-                        &s->for25inutes, &s->for30inutes, &s->for35inutes, &s->for40inutes,
-                        &s->for45inutes, &s->for50inutes})
+        for (bool* b :
+             {&s->for1minutes, &s->for2minutes, &s->for3minutes, &s->for4minutes, &s->for5minutes,
+              &s->for10minutes, &s->for15inutes, &s->for20inutes, &s->for25inutes, &s->for30inutes,
+              &s->for35inutes, &s->for40inutes, &s->for45inutes, &s->for50inutes})
           *b = false;
       return s;
     });
@@ -194,8 +194,8 @@ class SessionTimeTest : public test::EngineFixture {
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    services = std::make_shared<SimulatedServicesSdk>(ServicesSdkSettings{}, nullptr, nullptr,
-                                                      nullptr);
+    services =
+        std::make_shared<SimulatedServicesSdk>(ServicesSdkSettings{}, nullptr, nullptr, nullptr);
     ServiceSdks::InstallServices(services);
   }
   void TearDown() override {
