@@ -14,9 +14,9 @@ struct Collision;
 class CrashDamage : public Behaviour {
  public:
   // Metres per second of closing speed that do no harm.
-  float minSpeed = 6.0f;
+  float minSpeed = 8.0f;
   // Damage per metre per second above minSpeed.
-  float damagePerSpeed = 4.0f;
+  float damagePerSpeed = 2.5f;
 
   void OnCollisionEnter(const Collision& collision) override;
 

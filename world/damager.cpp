@@ -38,7 +38,9 @@ void Damager::Awake() {
   });
 }
 
-void Damager::OnEnable() { ResetHealth(); }
+void Damager::OnEnable() {
+  ResetHealth();
+}
 
 void Damager::ResetHealth() {
   currentHP = HP;
@@ -98,8 +100,8 @@ void Damager::Dead() {
     if (vehicle && wholeObject && vehicle->gameObject() == wholeObject) {
       // Leaving does not forget the vehicle, so also ask whether the player still rides it.
       const Transform* root = wholeObject->transform();
-      const bool inside = Within(game->currentPlayerTransform.get(), root) ||
-                          Within(player->transform(), root);
+      const bool inside =
+          Within(game->currentPlayerTransform.get(), root) || Within(player->transform(), root);
       if (inside) {
         Log::Info("Player is in Car");
         game->SwitchToCharacter();

@@ -21,7 +21,9 @@ void PedestrianFightTrigger::OnEnable() {
   if (Collider* c = GetComponent<Collider>()) c->set_enabled(true);
 }
 
-void PedestrianFightTrigger::OnHit(float damage) { SwitchToFight(damage); }
+void PedestrianFightTrigger::OnHit(float damage) {
+  SwitchToFight(damage);
+}
 
 void PedestrianFightTrigger::SwitchToFight(float damage) {
   if (switched_) return;
@@ -48,8 +50,7 @@ Sequence PedestrianFightTrigger::Fight(float damage) {
 
   // The fighter takes the hit first: hiding the walker may end this sequence when this
   // component sits on the walker itself.
-  if (ThirdPersonController* ai = melee.get())
-    ai->TakeDamage(MakeDamageRecord(std::trunc(damage)));
+  if (ThirdPersonController* ai = melee.get()) ai->TakeDamage(MakeDamageRecord(std::trunc(damage)));
   if (GameObject* walker = parent.get()) walker->SetActive(false);
 }
 

@@ -3,6 +3,7 @@
 #include <any>
 #include <string>
 
+#include "content/scenes/ui_kit.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -15,10 +16,9 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
-#include "content/scenes/ui_kit.h"
 #include "world/cash.h"
-#include "world/damage.h"
 #include "world/crash_damage.h"
+#include "world/damage.h"
 #include "world/damager.h"
 #include "world/event_sender.h"
 #include "world/pedestrian_fight_trigger.h"
@@ -29,9 +29,8 @@ namespace cs {
 namespace {
 
 // Light grey, darker grey and black smoke for the three stages.
-constexpr Color kSmoke[3] = {{0.75f, 0.75f, 0.75f, 0.55f},
-                             {0.40f, 0.40f, 0.42f, 0.65f},
-                             {0.08f, 0.08f, 0.08f, 0.75f}};
+constexpr Color kSmoke[3] = {
+    {0.75f, 0.75f, 0.75f, 0.55f}, {0.40f, 0.40f, 0.42f, 0.65f}, {0.08f, 0.08f, 0.08f, 0.75f}};
 
 // Cash a beaten fighter drops.
 constexpr int kFighterCash = 50;
@@ -57,8 +56,8 @@ const TemplateRef& VehicleExplosionTemplate() {
 Damager* AddVehicleDamage(GameObject& vehicleRoot) {
   auto* damager = vehicleRoot.AddComponent<Damager>();
   for (int i = 0; i < 3; ++i) {
-    GameObject* smoke = GameObject::Create("DamageSmoke" + std::to_string(i),
-                                           vehicleRoot.transform());
+    GameObject* smoke =
+        GameObject::Create("DamageSmoke" + std::to_string(i), vehicleRoot.transform());
     smoke->transform()->set_localPosition(Vector3(0, 1.8f, 0.9f));
     AddShape(*smoke, PrimitiveType::Sphere, Vector3(0.8f, 0.8f, 0.8f) * (1.0f + 0.3f * i),
              kSmoke[i]);

@@ -1,5 +1,7 @@
 // Vehicle health: smoke stages by health, the explosion and its counters and analytics, the
 // crimes it reports, the player thrown out of an exploding car, pools and the flown helicopter.
+#include "world/damager.h"
+
 #include <gtest/gtest.h>
 
 #include <any>
@@ -17,7 +19,6 @@
 #include "vehicles/vehicle.h"
 #include "vehicles/vehicle_interaction.h"
 #include "world/damage.h"
-#include "world/damager.h"
 #include "world/police_car.h"
 #include "world/police_system.h"
 
@@ -77,7 +78,7 @@ TEST_F(DamagerTest, SmokeStagesFollowAbsoluteHealth) {
     float damage;
     const char* stages;
   };
-  // 75, 55, exactly 35, 34, then 80 after a heal-free ResetHealth + 20.
+  // Health 75, 55, exactly 35, then 34.
   for (Hit h : {Hit{25, "100"}, Hit{20, "010"}, Hit{20, "000"}, Hit{1, "001"}}) {
     d->ApplyDamage(h.damage);
     EXPECT_EQ(Stages(*d), h.stages) << "at " << d->currentHP;

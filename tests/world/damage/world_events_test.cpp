@@ -112,9 +112,10 @@ TEST_F(WorldEventsTest, TriggerSendsItsEventForThePlayerOrThePlayersBody) {
     bool useTrigger;
     bool sent;
   };
-  const Case cases[] = {
-      {"Player", "Untagged", true, true},  {"Untagged", "Player", true, true},
-      {"Untagged", "Untagged", true, false}, {"Player", "Player", false, false}};
+  const Case cases[] = {{"Player", "Untagged", true, true},
+                        {"Untagged", "Player", true, true},
+                        {"Untagged", "Untagged", true, false},
+                        {"Player", "Player", false, false}};
   for (const Case& c : cases) {
     log.Clear();
     auto [sender, collider] = Build([&] {
