@@ -105,8 +105,9 @@ void Damager::Dead() {
       if (inside) {
         Log::Info("Player is in Car");
         game->SwitchToCharacter();
-        if (ThirdPersonController* character = player->thirdPersonController.get())
-          character->TakeDamage(MakeDamageRecord(200.0f, DamageSenderType::Blast));
+        ThirdPersonController* character = player->thirdPersonController.get();
+        if (!character) character = player->GetComponent<ThirdPersonController>();
+        if (character) character->TakeDamage(MakeDamageRecord(200.0f, DamageSenderType::Blast));
       }
     }
   }
