@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/damage/damage_parts.h"
 #include "content/vehicles/vehicle_parts.h"
 #include "platform/core/game_object.h"
 #include "platform/graphics/shape_renderer.h"
@@ -153,6 +154,7 @@ void BuildPoliceCar(GameObject& root, const PoliceStyle& style) {
   volume->AddComponent<VehicleTrigger>()->vehicle = car;
   volume->SetActive(false);
 
+  AddVehicleDamage(root);
   auto* unit = root.AddComponent<PoliceCar>();
   unit->bodyCollider = body;
   unit->enterTrigger = volume;

@@ -9,6 +9,7 @@
 
 #include "abilities/weapon_selection.h"
 #include "animals/animal_camera.h"
+#include "content/damage/damage_parts.h"
 #include "content/abilities/player_weapons.h"
 #include "content/city/city.h"
 #include "content/police/police_hud.h"
@@ -200,6 +201,7 @@ void BuildGamePlayScene(Scene& scene) {
   ui::MakeButton("CheatBtn", hud->transform(), "Cheats", {0, 1}, {340, -70}, {200, 90},
                  Call(gc, &GameController::OnCheatBtnClick));
   gc->HUD = hud;
+  BuildCashLabel(hud->transform());
   SetUpPoliceSystem(*police, hud->transform(), player->transform());
 
   auto* characterCanvas = ui::Group("CharacterCanvas", canvas, true);

@@ -6,6 +6,7 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "content/damage/damage_parts.h"
 #include "content/vehicles/vehicle_parts.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
@@ -237,6 +238,7 @@ void BuildCar(GameObject& root, const CarStyle& style, Color paint) {
   root.AddComponent<CarInteraction>();
 
   EnterVolume<VehicleTrigger>(root, size, 2.5f)->vehicle = car;
+  AddVehicleDamage(root);
 }
 
 void BuildBike(GameObject& root, const BikeStyle& style) {
@@ -284,6 +286,7 @@ void BuildBike(GameObject& root, const BikeStyle& style) {
   root.AddComponent<CarInteraction>();
 
   EnterVolume<VehicleTrigger>(root, Vector3(0.5f, 1.0f, 1.9f), 2.5f)->vehicle = bike;
+  AddVehicleDamage(root);
 }
 
 void BuildTrafficCar(GameObject& root) {
@@ -322,6 +325,7 @@ void BuildTrafficCar(GameObject& root) {
   // Taking it over gives the player a car that looks the same, with its driver at the wheel.
   trigger->originalCar =
       MakeTemplate(kSedan.name, [paint](GameObject& car) { BuildCar(car, kSedan, paint); });
+  AddVehicleDamage(root);
 }
 
 void BuildPedestrian(GameObject& root) {
@@ -341,6 +345,7 @@ void BuildPedestrian(GameObject& root) {
   auto* walker = root.AddComponent<Pedestrian>();
   walker->walkSpeed = Random::Range(1.1f, 1.6f);
   walker->pauseAtPoints = Random::Range(0.0f, 2.0f);
+  AddPedestrianFight(root);
 }
 
 template <typename Style, size_t N>

@@ -39,11 +39,8 @@ TEST_F(PoliceCarDamageTest, ShotPoliceCarExplodesCountsAndAddsCrimes) {
   });
   const std::vector<TemplateRef> kinds = PoliceCarTemplates();
   ASSERT_FALSE(kinds.empty());
-  Ref<GameObject> car = Build([&] {
-    GameObject* g = Instantiate(kinds[1], Vector3(0, 0, 10));
-    AddVehicleDamage(*g);
-    return g;
-  });
+  // The template carries its own vehicle health.
+  Ref<GameObject> car = Build([&] { return Instantiate(kinds[1], Vector3(0, 0, 10)); });
   ASSERT_TRUE(car);
   const int crew = police->activePoliceMan;
   EXPECT_GT(crew, 0);
