@@ -127,8 +127,7 @@ void Profile::SaveAvatar() {
 void Profile::Save() {
   MainMenu* m = menu.get();
   if (m) m->UpdateProfile();
-  if (QXRemoteConfig::Inter_User_profile)
-    AdsManager::ShowInterstitilAd("Inter_User_profile", true);
+  if (QXRemoteConfig::Inter_User_profile) AdsManager::ShowInterstitilAd("Inter_User_profile", true);
   auto close = [self = Ref<Profile>(this)] {
     if (Profile* p = self.get()) p->gameObject()->SetActive(false);
     AdsManager::HideMrec();

@@ -90,15 +90,14 @@ void SelectionScreen::UnlockVehicle(int localIndex) {
   const LockProps& p = props[static_cast<size_t>(localIndex)];
   if (p.isLocked && p.unlockByAD) {
     Log::Info(std::string("test: ") + (p.isLocked ? "true" : "false"));
-    AdsManager::ShowRewardedAd(
-        p.ID, [self = Ref<SelectionScreen>(this), localIndex, id = p.ID] {
-          // The reward may arrive after the menu has gone; the unlock is kept either way.
-          SaveData::SetValue(id, false);
-          if (SelectionScreen* s = self.get()) {
-            s->SelectVehicle(localIndex);
-            s->UpdateUI();
-          }
-        });
+    AdsManager::ShowRewardedAd(p.ID, [self = Ref<SelectionScreen>(this), localIndex, id = p.ID] {
+      // The reward may arrive after the menu has gone; the unlock is kept either way.
+      SaveData::SetValue(id, false);
+      if (SelectionScreen* s = self.get()) {
+        s->SelectVehicle(localIndex);
+        s->UpdateUI();
+      }
+    });
     return;
   }
   if (p.isLocked && p.unlockByCoins) {

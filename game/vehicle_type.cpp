@@ -4,11 +4,11 @@ namespace cs {
 
 namespace {
 constexpr std::array<std::string_view, kVehicleTypeCount> kNames = {
-    "AeroPlane",  "ATV",       "BatCar",     "Bhugati",      "CBRBike",     "Dog",
-    "Ferrari",    "Ferrari_458", "FerrariEnzo", "GWagon",     "Helicopter",  "Lambourghini",
-    "MartinDB9",  "MiniCooper", "Mustang",    "NinjaBike",    "NissanGTR",   "Pigani",
-    "PoliceCar",  "PoliceTruck", "RageraR",   "Regera",       "Tank",        "Truck",
-    "MonsterTruck",
+    "AeroPlane",  "ATV",          "BatCar",      "Bhugati",     "CBRBike",
+    "Dog",        "Ferrari",      "Ferrari_458", "FerrariEnzo", "GWagon",
+    "Helicopter", "Lambourghini", "MartinDB9",   "MiniCooper",  "Mustang",
+    "NinjaBike",  "NissanGTR",    "Pigani",      "PoliceCar",   "PoliceTruck",
+    "RageraR",    "Regera",       "Tank",        "Truck",       "MonsterTruck",
 };
 }  // namespace
 

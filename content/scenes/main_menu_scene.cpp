@@ -1,7 +1,6 @@
 // The main menu: profile line, Play and the menu buttons, the quit and settings dialogs, the
 // profile editor, the three vehicle selection screens and the loading screen.
 #include <memory>
-
 #include <string>
 #include <vector>
 
@@ -185,14 +184,14 @@ SelectionScreen* BuildSelectionScreen(const std::string& name, const std::string
     label->GetComponent<RectLayout>()->Place({0.5f, 0.0f}, {0, 22}, {width, 40});
     label->GetComponent<Text>()->set_fontSize(24);
     ui::Picture("Picture", button->transform(), v.color, {0.5f, 0.6f}, {0, 0}, {120, 60});
-    auto* mark = ui::Picture("Selected", button->transform(), ui::kAccent, {0.5f, 1.0f},
-                             {0, 6}, {width, 10});
+    auto* mark = ui::Picture("Selected", button->transform(), ui::kAccent, {0.5f, 1.0f}, {0, 6},
+                             {width, 10});
     mark->gameObject()->SetActive(false);
     std::string badgeText = v.lock.unlockByAD      ? "Watch ad"
                             : v.lock.unlockByCoins ? std::to_string(v.lock.price) + " coins"
                                                    : "Locked";
-    auto* badge = ui::Label("Lock", button->transform(), badgeText, {0.5f, 1.0f}, {0, 24},
-                            {width, 36}, 22);
+    auto* badge =
+        ui::Label("Lock", button->transform(), badgeText, {0.5f, 1.0f}, {0, 24}, {width, 36}, 22);
     badge->set_color(ui::kAccent);
     badge->gameObject()->SetActive(false);
     badges.emplace_back(badge->gameObject());
@@ -202,11 +201,12 @@ SelectionScreen* BuildSelectionScreen(const std::string& name, const std::string
     screen->vehicleSprites.push_back(vehicleName);
     screen->vehicleButtons.emplace_back(button);
   }
-  ui::MakeButton("ContinueBtn", p, "Continue", {0.5f, 0.0f}, {0, 110}, {420, 110},
-                 [s = Ref<SelectionScreen>(screen)] {
-                   if (SelectionScreen* sc = s.get()) sc->OnSelectFunc();
-                 },
-                 ui::kAccent);
+  ui::MakeButton(
+      "ContinueBtn", p, "Continue", {0.5f, 0.0f}, {0, 110}, {420, 110},
+      [s = Ref<SelectionScreen>(screen)] {
+        if (SelectionScreen* sc = s.get()) sc->OnSelectFunc();
+      },
+      ui::kAccent);
 
   auto* stage = panel->AddComponent<SelectionStage>();
   stage->screen = screen;
@@ -264,15 +264,14 @@ InputField* Field(const std::string& name, Transform* parent, const std::string&
                   Vector2 position, int limit, InputField::ContentType type) {
   ui::Label(name + "Caption", parent, caption, {0.5f, 0.5f}, {position.x - 420, position.y},
             {260, 80}, 40);
-  Image* back = ui::Picture(name, parent, Color(0.95f, 0.95f, 0.95f, 1.0f), {0.5f, 0.5f},
-                            position, {560, 90});
+  Image* back = ui::Picture(name, parent, Color(0.95f, 0.95f, 0.95f, 1.0f), {0.5f, 0.5f}, position,
+                            {560, 90});
   auto* field = back->gameObject()->AddComponent<InputField>();
   field->set_characterLimit(limit);
   field->set_contentType(type);
   Text* shown = ui::Label("Text", back->transform(), "", {0.5f, 0.5f}, {0, 0}, {540, 80}, 40);
   shown->set_color(Color(0.05f, 0.05f, 0.05f, 1.0f));
-  Text* hint = ui::Label("Placeholder", back->transform(), "", {0.5f, 0.5f}, {0, 0}, {540, 80},
-                         40);
+  Text* hint = ui::Label("Placeholder", back->transform(), "", {0.5f, 0.5f}, {0, 0}, {540, 80}, 40);
   hint->set_color(Color(0.5f, 0.5f, 0.5f, 1.0f));
   field->textComponent = shown;
   field->placeholder = hint;
@@ -288,12 +287,11 @@ std::vector<Ref<Button>> PictureRow(const std::string& stem, Transform* parent, 
   const float first = -0.5f * (static_cast<float>(count) - 1.0f) * (size.x + gap);
   for (size_t i = 0; i < count; ++i) {
     auto* go = GameObject::Create(stem + std::to_string(i), parent);
-    go->AddComponent<RectLayout>()->Place({0.5f, 0.5f},
-                                          {first + static_cast<float>(i) * (size.x + gap), y},
-                                          size);
+    go->AddComponent<RectLayout>()->Place(
+        {0.5f, 0.5f}, {first + static_cast<float>(i) * (size.x + gap), y}, size);
     go->AddComponent<Image>()->set_color(colors[i % colors.size()]);
-    auto* mark = ui::Picture("Selected", go->transform(), ui::kAccent, {0.5f, 0.0f}, {0, -14},
-                             {size.x, 10});
+    auto* mark =
+        ui::Picture("Selected", go->transform(), ui::kAccent, {0.5f, 0.0f}, {0, -14}, {size.x, 10});
     mark->gameObject()->SetActive(false);
     buttons.emplace_back(go->AddComponent<Button>());
   }
@@ -312,10 +310,9 @@ Profile* BuildProfile(Transform* root, MainMenu* menu) {
   auto* avatarPage = ui::Group("AvatarPage", t, true);
   ui::Label("Hint", avatarPage->transform(), "Choose your avatar", {0.5f, 0.5f}, {0, 170},
             {900, 80}, 44);
-  profile->avatarButtons =
-      PictureRow("Avatar", avatarPage->transform(), profile->avatars.size(), 0, {170, 170},
-                 {{0.9f, 0.5f, 0.3f, 1}, {0.3f, 0.6f, 0.9f, 1}, {0.5f, 0.8f, 0.4f, 1},
-                  {0.8f, 0.4f, 0.8f, 1}});
+  profile->avatarButtons = PictureRow(
+      "Avatar", avatarPage->transform(), profile->avatars.size(), 0, {170, 170},
+      {{0.9f, 0.5f, 0.3f, 1}, {0.3f, 0.6f, 0.9f, 1}, {0.5f, 0.8f, 0.4f, 1}, {0.8f, 0.4f, 0.8f, 1}});
 
   auto* namePage = ui::Group("NamePage", t, false);
   Transform* n = namePage->transform();
@@ -324,12 +321,14 @@ Profile* BuildProfile(Transform* root, MainMenu* menu) {
   profile->ageField =
       Field("AgeField", n, "Age", {60, 40}, 3, InputField::ContentType::IntegerNumber);
   auto* countryPage = ui::Group("CountryPage", n, true);
-  ui::Label("Country", countryPage->transform(), "Country", {0.5f, 0.5f}, {0, -60}, {600, 60},
-            36);
+  ui::Label("Country", countryPage->transform(), "Country", {0.5f, 0.5f}, {0, -60}, {600, 60}, 36);
   profile->flagButtons =
       PictureRow("Flag", countryPage->transform(), profile->flags.size(), -140, {120, 80},
-                 {{0.7f, 0.2f, 0.2f, 1}, {0.2f, 0.3f, 0.7f, 1}, {0.95f, 0.6f, 0.2f, 1},
-                  {0.1f, 0.5f, 0.2f, 1}, {0.2f, 0.7f, 0.3f, 1}});
+                 {{0.7f, 0.2f, 0.2f, 1},
+                  {0.2f, 0.3f, 0.7f, 1},
+                  {0.95f, 0.6f, 0.2f, 1},
+                  {0.1f, 0.5f, 0.2f, 1},
+                  {0.2f, 0.7f, 0.3f, 1}});
   profile->avatarPanel = avatarPage;
   profile->profilePanel = namePage;
   profile->countryPanel = countryPage;
@@ -342,18 +341,20 @@ Profile* BuildProfile(Transform* root, MainMenu* menu) {
     if (Profile* p = ref.get()) p->OnAgeInputChange(text);
   });
 
-  ui::MakeButton("NextBtn", avatarPage->transform(), "Next", {0.5f, 0.0f}, {0, 110}, {360, 110},
-                 [ref, a = Ref<GameObject>(avatarPage), b = Ref<GameObject>(namePage)] {
-                   if (Profile* p = ref.get()) p->SaveAvatar();
-                   if (a) a->SetActive(false);
-                   if (b) b->SetActive(true);
-                 },
-                 ui::kAccent);
-  ui::MakeButton("SaveBtn", n, "Save", {0.5f, 0.0f}, {0, 110}, {360, 110},
-                 [ref] {
-                   if (Profile* p = ref.get()) p->Save();
-                 },
-                 ui::kAccent);
+  ui::MakeButton(
+      "NextBtn", avatarPage->transform(), "Next", {0.5f, 0.0f}, {0, 110}, {360, 110},
+      [ref, a = Ref<GameObject>(avatarPage), b = Ref<GameObject>(namePage)] {
+        if (Profile* p = ref.get()) p->SaveAvatar();
+        if (a) a->SetActive(false);
+        if (b) b->SetActive(true);
+      },
+      ui::kAccent);
+  ui::MakeButton(
+      "SaveBtn", n, "Save", {0.5f, 0.0f}, {0, 110}, {360, 110},
+      [ref] {
+        if (Profile* p = ref.get()) p->Save();
+      },
+      ui::kAccent);
   ui::MakeButton("CloseBtn", t, "Close", {1.0f, 1.0f}, {-150, -90}, {220, 90},
                  [g = Ref<GameObject>(profileObject)] {
                    if (g) g->SetActive(false);
@@ -383,12 +384,12 @@ void BuildSettings(GameObject* panel) {
   settings->onSprite = "SwitchOn";
   settings->offSprite = "SwitchOff";
   Ref<Settings> ref(settings);
-  Button* sound = ui::MakeButton("SoundBtn", panel->transform(), "Sound", {0.5f, 0.5f},
-                                 {0, 90}, {480, 110}, [ref] {
+  Button* sound = ui::MakeButton("SoundBtn", panel->transform(), "Sound", {0.5f, 0.5f}, {0, 90},
+                                 {480, 110}, [ref] {
                                    if (Settings* s = ref.get()) s->ToggleSound();
                                  });
-  Button* music = ui::MakeButton("MusicBtn", panel->transform(), "Music", {0.5f, 0.5f},
-                                 {0, -60}, {480, 110}, [ref] {
+  Button* music = ui::MakeButton("MusicBtn", panel->transform(), "Music", {0.5f, 0.5f}, {0, -60},
+                                 {480, 110}, [ref] {
                                    if (Settings* s = ref.get()) s->ToggleMusic();
                                  });
   settings->soundImage = sound->image();
@@ -470,8 +471,8 @@ void BuildMainMenuScene(Scene&) {
       BuildSelectionScreen("CarSelectionPanel", "Choose a car", root, main, menu, Cars());
   SelectionScreen* bikes =
       BuildSelectionScreen("BikeSelectionPanel", "Choose a bike", root, main, menu, Bikes());
-  SelectionScreen* others = BuildSelectionScreen("SecondaryVehiclePanel", "Choose a vehicle",
-                                                 root, main, menu, SecondaryVehicles());
+  SelectionScreen* others = BuildSelectionScreen("SecondaryVehiclePanel", "Choose a vehicle", root,
+                                                 main, menu, SecondaryVehicles());
   cars->OnSelect.AddListener(Call(menu, &MainMenu::OpenBikeSelection));
   bikes->OnSelect.AddListener(Call(menu, &MainMenu::OpenSecondaryVehicleSelection));
   others->OnSelect.AddListener(Call(menu, &MainMenu::StartGame));
