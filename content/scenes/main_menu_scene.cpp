@@ -162,12 +162,12 @@ SelectionScreen* BuildSelectionScreen(const std::string& name, const std::string
   auto* screen = panel->AddComponent<SelectionScreen>();
   screen->mainMenu = menu;
   Transform* p = panel->transform();
-  ui::Picture("TopBar", p, ui::kPanel, {0.5f, 1.0f}, {0, -90}, {1920, 180});
+  ui::Picture("TopBar", p, ui::kPanel, {0.5f, 1.0f}, {0, 0}, {1920, 240});
   ui::Label("Title", p, title, {0.5f, 1.0f}, {0, -90}, {1200, 120}, 64);
-  ui::Picture("BottomBar", p, ui::kPanel, {0.5f, 0.0f}, {0, 190}, {1920, 380});
+  ui::Picture("BottomBar", p, ui::kPanel, {0.5f, 0.0f}, {0, 0}, {1920, 490});
 
   auto* stageObject = GameObject::Create(name + "Stage");
-  stageObject->transform()->set_position(Vector3(0, -1.6f, 9.0f));
+  stageObject->transform()->set_position(Vector3(0, 1.4f, 11.0f));
   stageObject->transform()->set_localEulerAngles(Vector3(0, 35, 0));
 
   auto* row = ui::Group("Vehicles", p, true);
@@ -181,9 +181,9 @@ SelectionScreen* BuildSelectionScreen(const std::string& name, const std::string
     Button* button = ui::MakeButton(vehicleName + "Btn", row->transform(), vehicleName,
                                     {0.5f, 0.0f}, at, {width, 130}, nullptr);
     Transform* label = button->transform()->GetChild(0);
-    label->GetComponent<RectLayout>()->Place({0.5f, 0.0f}, {0, 22}, {width, 40});
+    label->GetComponent<RectLayout>()->Place({0.5f, 0.0f}, {0, 8}, {width, 40});
     label->GetComponent<Text>()->set_fontSize(24);
-    ui::Picture("Picture", button->transform(), v.color, {0.5f, 0.6f}, {0, 0}, {120, 60});
+    ui::Picture("Picture", button->transform(), v.color, {0.5f, 1.0f}, {0, -12}, {110, 50});
     auto* mark = ui::Picture("Selected", button->transform(), ui::kAccent, {0.5f, 1.0f}, {0, 6},
                              {width, 10});
     mark->gameObject()->SetActive(false);
@@ -191,7 +191,7 @@ SelectionScreen* BuildSelectionScreen(const std::string& name, const std::string
                             : v.lock.unlockByCoins ? std::to_string(v.lock.price) + " coins"
                                                    : "Locked";
     auto* badge =
-        ui::Label("Lock", button->transform(), badgeText, {0.5f, 1.0f}, {0, 24}, {width, 36}, 22);
+        ui::Label("Lock", button->transform(), badgeText, {0.5f, 1.0f}, {0, 44}, {width, 36}, 22);
     badge->set_color(ui::kAccent);
     badge->gameObject()->SetActive(false);
     badges.emplace_back(badge->gameObject());
