@@ -1,12 +1,14 @@
 #pragma once
 // A notification without arguments whose listeners may be added and removed from any thread.
-// The listener list is an immutable snapshot: a change copies it and swaps it in with a
-// compare-and-swap, retrying when another thread changed it meanwhile. Raising reads one
-// snapshot, so a listener added or removed during a raise takes effect from the next one.
+// The listener list is an immutable snapshot: a change copies it and swaps the new list in, and
+// raising takes one snapshot and calls it with no lock held, so a listener may subscribe or
+// unsubscribe from inside a call; such a change takes effect from the next raise. Only the
+// swap of the snapshot pointer is guarded by a short lock.
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -30,10 +32,10 @@ class SessionNotification {
   void RemoveAllListeners() {
     Update([](List& list) { list.clear(); });
   }
-  int listenerCount() const { return static_cast<int>(listeners_.load()->size()); }
+  int listenerCount() const { return static_cast<int>(Snapshot()->size()); }
 
   void Raise() const {
-    std::shared_ptr<const List> snapshot = listeners_.load();
+    std::shared_ptr<const List> snapshot = Snapshot();
     for (const auto& entry : *snapshot)
       if (entry.second) entry.second();
   }
@@ -41,18 +43,21 @@ class SessionNotification {
  private:
   using List = std::vector<std::pair<int, Listener>>;
 
-  template <typename F>
-  void Update(F change) {
-    std::shared_ptr<const List> current = listeners_.load();
-    for (;;) {
-      auto next = std::make_shared<List>(*current);
-      change(*next);
-      std::shared_ptr<const List> replacement = std::move(next);
-      if (listeners_.compare_exchange_weak(current, replacement)) return;
-    }
+  std::shared_ptr<const List> Snapshot() const {
+    std::lock_guard lock(mutex_);
+    return listeners_;
   }
 
-  std::atomic<std::shared_ptr<const List>> listeners_{std::make_shared<const List>()};
+  template <typename F>
+  void Update(F change) {
+    std::lock_guard lock(mutex_);
+    auto next = std::make_shared<List>(*listeners_);
+    change(*next);
+    listeners_ = std::move(next);
+  }
+
+  mutable std::mutex mutex_;
+  std::shared_ptr<const List> listeners_ = std::make_shared<const List>();
   std::atomic<int> next_id_{1};
 };
 

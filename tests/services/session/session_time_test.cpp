@@ -188,6 +188,17 @@ TEST(SessionNotificationTest, ListenersComeAndGoFromOtherThreadsWhileItIsRaised)
   n.RemoveListener(12345);  // unknown: nothing
   n.Raise();
   EXPECT_EQ(calls.load(), 1);
+
+  // A listener may drop itself while it is being called.
+  int once = 0;
+  int self = 0;
+  self = n.AddListener([&] {
+    ++once;
+    n.RemoveListener(self);
+  });
+  n.Raise();
+  n.Raise();
+  EXPECT_EQ(once, 1);
 }
 
 class SessionTimeTest : public test::EngineFixture {
