@@ -260,35 +260,43 @@ std::vector<StageVehicle> SecondaryVehicles() {
 
 // --- the profile editor ---
 
+// A text field under its caption.
 InputField* Field(const std::string& name, Transform* parent, const std::string& caption,
                   Vector2 position, int limit, InputField::ContentType type) {
-  ui::Label(name + "Caption", parent, caption, {0.5f, 0.5f}, {position.x - 420, position.y},
-            {260, 80}, 40);
+  ui::Label(name + "Caption", parent, caption, {0.5f, 0.5f}, {position.x, position.y + 75},
+            {400, 60}, 36);
   Image* back = ui::Picture(name, parent, Color(0.95f, 0.95f, 0.95f, 1.0f), {0.5f, 0.5f}, position,
-                            {560, 90});
+                            {420, 80});
   auto* field = back->gameObject()->AddComponent<InputField>();
   field->set_characterLimit(limit);
   field->set_contentType(type);
-  Text* shown = ui::Label("Text", back->transform(), "", {0.5f, 0.5f}, {0, 0}, {540, 80}, 40);
+  Text* shown = ui::Label("Text", back->transform(), "", {0.5f, 0.5f}, {0, 0}, {400, 70}, 36);
   shown->set_color(Color(0.05f, 0.05f, 0.05f, 1.0f));
-  Text* hint = ui::Label("Placeholder", back->transform(), "", {0.5f, 0.5f}, {0, 0}, {540, 80}, 40);
+  Text* hint = ui::Label("Placeholder", back->transform(), "", {0.5f, 0.5f}, {0, 0}, {400, 70}, 36);
   hint->set_color(Color(0.5f, 0.5f, 0.5f, 1.0f));
   field->textComponent = shown;
   field->placeholder = hint;
   return field;
 }
 
-// A row of picture buttons, each with its selection mark as child 0. The handlers are wired by
-// the profile editor when it opens.
-std::vector<Ref<Button>> PictureRow(const std::string& stem, Transform* parent, size_t count,
-                                    float y, Vector2 size, const std::vector<Color>& colors) {
+// A grid of picture buttons around `center`, `columns` to a row, each with its selection mark as
+// child 0. The handlers are wired by the profile editor when it opens.
+std::vector<Ref<Button>> PictureGrid(const std::string& stem, Transform* parent, size_t count,
+                                     size_t columns, Vector2 center, Vector2 size,
+                                     const std::vector<Color>& colors) {
   std::vector<Ref<Button>> buttons;
   const float gap = 30.0f;
-  const float first = -0.5f * (static_cast<float>(count) - 1.0f) * (size.x + gap);
+  const size_t rows = (count + columns - 1) / columns;
   for (size_t i = 0; i < count; ++i) {
+    const size_t row = i / columns, column = i % columns;
+    const size_t inRow = row + 1 < rows ? columns : count - row * columns;
+    const float x =
+        center.x +
+        (static_cast<float>(column) - 0.5f * (static_cast<float>(inRow) - 1)) * (size.x + gap);
+    const float y = center.y - (static_cast<float>(row) - 0.5f * (static_cast<float>(rows) - 1)) *
+                                   (size.y + gap);
     auto* go = GameObject::Create(stem + std::to_string(i), parent);
-    go->AddComponent<RectLayout>()->Place(
-        {0.5f, 0.5f}, {first + static_cast<float>(i) * (size.x + gap), y}, size);
+    go->AddComponent<RectLayout>()->Place({0.5f, 0.5f}, {x, y}, size);
     go->AddComponent<Image>()->set_color(colors[i % colors.size()]);
     auto* mark =
         ui::Picture("Selected", go->transform(), ui::kAccent, {0.5f, 0.0f}, {0, -14}, {size.x, 10});
@@ -298,37 +306,41 @@ std::vector<Ref<Button>> PictureRow(const std::string& stem, Transform* parent, 
   return buttons;
 }
 
+// The editor keeps its controls in the left and right columns: the medium-rectangle ad it shows
+// takes the middle of the screen.
 Profile* BuildProfile(Transform* root, MainMenu* menu) {
+  constexpr float kLeft = -540.0f, kRight = 540.0f;
   auto* profileObject = ui::Panel("ProfilePanel", root, ui::kPanel, false, 200);
   auto* profile = profileObject->AddComponent<Profile>();
   Transform* t = profileObject->transform();
   profile->menu = menu;
   profile->avatars = {"Avatar0", "Avatar1", "Avatar2", "Avatar3"};
   profile->flags = {"FlagUS", "FlagGB", "FlagIN", "FlagPK", "FlagBR"};
-  ui::Label("Title", t, "Profile", {0.5f, 1.0f}, {0, -90}, {800, 100}, 56);
+  ui::Label("Title", t, "Profile", {0.5f, 1.0f}, {kLeft, -30}, {420, 90}, 56);
 
   auto* avatarPage = ui::Group("AvatarPage", t, true);
-  ui::Label("Hint", avatarPage->transform(), "Choose your avatar", {0.5f, 0.5f}, {0, 170},
-            {900, 80}, 44);
-  profile->avatarButtons = PictureRow(
-      "Avatar", avatarPage->transform(), profile->avatars.size(), 0, {170, 170},
+  ui::Label("Hint", avatarPage->transform(), "Choose your avatar", {0.5f, 0.5f}, {kLeft, 170},
+            {420, 60}, 36);
+  profile->avatarButtons = PictureGrid(
+      "Avatar", avatarPage->transform(), profile->avatars.size(), 2, {kLeft, -10}, {150, 150},
       {{0.9f, 0.5f, 0.3f, 1}, {0.3f, 0.6f, 0.9f, 1}, {0.5f, 0.8f, 0.4f, 1}, {0.8f, 0.4f, 0.8f, 1}});
 
   auto* namePage = ui::Group("NamePage", t, false);
   Transform* n = namePage->transform();
   profile->playerNameField =
-      Field("NameField", n, "Name", {60, 150}, 16, InputField::ContentType::Standard);
+      Field("NameField", n, "Name", {kLeft, 120}, 16, InputField::ContentType::Standard);
   profile->ageField =
-      Field("AgeField", n, "Age", {60, 40}, 3, InputField::ContentType::IntegerNumber);
+      Field("AgeField", n, "Age", {kLeft, -60}, 3, InputField::ContentType::IntegerNumber);
   auto* countryPage = ui::Group("CountryPage", n, true);
-  ui::Label("Country", countryPage->transform(), "Country", {0.5f, 0.5f}, {0, -60}, {600, 60}, 36);
-  profile->flagButtons =
-      PictureRow("Flag", countryPage->transform(), profile->flags.size(), -140, {120, 80},
-                 {{0.7f, 0.2f, 0.2f, 1},
-                  {0.2f, 0.3f, 0.7f, 1},
-                  {0.95f, 0.6f, 0.2f, 1},
-                  {0.1f, 0.5f, 0.2f, 1},
-                  {0.2f, 0.7f, 0.3f, 1}});
+  ui::Label("Country", countryPage->transform(), "Country", {0.5f, 0.5f}, {kRight, 170}, {420, 60},
+            36);
+  profile->flagButtons = PictureGrid("Flag", countryPage->transform(), profile->flags.size(), 3,
+                                     {kRight, 20}, {110, 70},
+                                     {{0.7f, 0.2f, 0.2f, 1},
+                                      {0.2f, 0.3f, 0.7f, 1},
+                                      {0.95f, 0.6f, 0.2f, 1},
+                                      {0.1f, 0.5f, 0.2f, 1},
+                                      {0.2f, 0.7f, 0.3f, 1}});
   profile->avatarPanel = avatarPage;
   profile->profilePanel = namePage;
   profile->countryPanel = countryPage;
@@ -342,7 +354,7 @@ Profile* BuildProfile(Transform* root, MainMenu* menu) {
   });
 
   ui::MakeButton(
-      "NextBtn", avatarPage->transform(), "Next", {0.5f, 0.0f}, {0, 110}, {360, 110},
+      "NextBtn", avatarPage->transform(), "Next", {0.5f, 0.0f}, {kLeft, 40}, {360, 100},
       [ref, a = Ref<GameObject>(avatarPage), b = Ref<GameObject>(namePage)] {
         if (Profile* p = ref.get()) p->SaveAvatar();
         if (a) a->SetActive(false);
@@ -350,12 +362,12 @@ Profile* BuildProfile(Transform* root, MainMenu* menu) {
       },
       ui::kAccent);
   ui::MakeButton(
-      "SaveBtn", n, "Save", {0.5f, 0.0f}, {0, 110}, {360, 110},
+      "SaveBtn", n, "Save", {0.5f, 0.0f}, {kLeft, 40}, {360, 100},
       [ref] {
         if (Profile* p = ref.get()) p->Save();
       },
       ui::kAccent);
-  ui::MakeButton("CloseBtn", t, "Close", {1.0f, 1.0f}, {-150, -90}, {220, 90},
+  ui::MakeButton("CloseBtn", t, "Close", {1.0f, 0.0f}, {-60, 40}, {300, 100},
                  [g = Ref<GameObject>(profileObject)] {
                    if (g) g->SetActive(false);
                    AdsManager::HideMrec();
