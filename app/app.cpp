@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "ads/ads_ids.h"
+#include "services/country_checker.h"
 #include "app/scenario_runner.h"
 #include "app/sdk_commands.h"
 #include "platform/core/clock.h"
@@ -120,6 +121,7 @@ bool StartGame(const AppOptions& opt, bool freshStart, Game& g, std::string& err
   AdSdks::InstallSimulated(g.config);
   // The build's ad units and SDK keys, before the start-up scene's ad controller reads them.
   AdsIds::Configure(g.config);
+  CountryCheck::CountryChecker::Configure(g.config);
   MainMenu::configuredPrivacyPolicyUrl = g.config.GetString("game.privacyPolicyUrl");
   MainMenu::openUrl = OpenInBrowser(opt.headless);
 
