@@ -17,6 +17,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "support/engine_fixture.h"
+#include "support/game_scenes_fixture.h"
 
 namespace cs {
 namespace {
@@ -29,23 +30,8 @@ class RecordingReview : public InappReviewManager {
   void showRateMenu() override { ++shown; }
 };
 
-class MainMenuTest : public test::EngineFixture {
+class MainMenuTest : public test::GameScenesFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    Reset();
-    engine->SetBuildList(BuildList());
-  }
-  void TearDown() override {
-    EngineFixture::TearDown();
-    Reset();
-  }
-  static void Reset() {
-    SaveData::ResetProcessValues();
-    QXRemoteConfig::ResetToDefaults();
-    MainMenu::IsFirstTime = true;
-    MainMenu::openUrl = nullptr;
-  }
   MainMenu* OpenMenu() {
     engine->LoadScene("MainMenu");
     Step();

@@ -16,26 +16,13 @@
 #include "platform/ui/text.h"
 #include "services/qx_analysis_manager.h"
 #include "support/engine_fixture.h"
+#include "support/game_scenes_fixture.h"
 
 namespace cs {
 namespace {
 
-class SceneFlowTest : public test::EngineFixture {
+class SceneFlowTest : public test::GameScenesFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    Reset();
-    engine->SetBuildList(BuildList());
-  }
-  void TearDown() override {
-    EngineFixture::TearDown();
-    Reset();
-  }
-  static void Reset() {
-    SaveData::ResetProcessValues();
-    QXRemoteConfig::ResetToDefaults();
-    MainMenu::IsFirstTime = true;
-  }
   void Boot() {
     // A tester's phone: the ad controller keeps every log line on for a listed device.
     QXRemoteConfig::deviceUniqueIdentifier = [] { return std::string("tester-phone"); };

@@ -19,6 +19,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "support/engine_fixture.h"
+#include "support/game_scenes_fixture.h"
 
 namespace cs {
 namespace {
@@ -26,22 +27,8 @@ namespace {
 using BannerAdTypes = AdController::BannerAdTypes;
 
 // The menu scene itself: its profile editor with the fields and buttons wired as in the game.
-class ProfileTest : public test::EngineFixture {
+class ProfileTest : public test::GameScenesFixture {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    Reset();
-    engine->SetBuildList(BuildList());
-  }
-  void TearDown() override {
-    EngineFixture::TearDown();
-    Reset();
-  }
-  static void Reset() {
-    SaveData::ResetProcessValues();
-    QXRemoteConfig::ResetToDefaults();
-    MainMenu::IsFirstTime = true;
-  }
   Profile* OpenEditor() {
     QXRemoteConfig::show_prfle_scrns = false;
     engine->LoadScene("MainMenu");
