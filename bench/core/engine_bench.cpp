@@ -44,68 +44,54 @@ constexpr int kObjects = 10000;
 
 double g_dispatch_ns = 0, g_allocs_per_frame = 0, g_resume_ns = 0, g_wait_ns = 0, g_empty_ns = 0;
 
-void BM_EmptyFrame(benchmark::State& state) {
-  World w;
+// Mean wall time of `frames` further frames, after warming up and the benchmark's own loop;
+// `allocsPerFrame`, when given, gets the heap allocations per timed frame.
+double NsPerFrame(World& w, benchmark::State& state, int frames,
+                  double* allocsPerFrame = nullptr) {
   for (int i = 0; i < 10; ++i) w.Frame();
   for (auto _ : state) w.Frame();
-  g_empty_ns = 0;
+  long long a0 = g_allocs.load();
   auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < 1000; ++i) w.Frame();
-  g_empty_ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() / 1000;
+  for (int i = 0; i < frames; ++i) w.Frame();
+  double ns =
+      std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  if (allocsPerFrame) *allocsPerFrame = static_cast<double>(g_allocs.load() - a0) / frames;
+  return ns / frames;
+}
+
+template <typename T>
+void Spawn(const char* name) {
+  BuildScope b;
+  for (int i = 0; i < kObjects; ++i) GameObject::Create(name)->AddComponent<T>();
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+  World w;
+  g_empty_ns = NsPerFrame(w, state, 1000);
 }
 BENCHMARK(BM_EmptyFrame);
 
 void BM_UpdateDispatch(benchmark::State& state) {
   World w;
-  {
-    BuildScope b;
-    for (int i = 0; i < kObjects; ++i) GameObject::Create("S")->AddComponent<Spinner>();
-  }
-  for (int i = 0; i < 10; ++i) w.Frame();
-  for (auto _ : state) w.Frame();
+  Spawn<Spinner>("S");
+  double ns = NsPerFrame(w, state, 2000, &g_allocs_per_frame);
   state.SetItemsProcessed(state.iterations() * kObjects);
-  const int frames = 2000;
-  long long a0 = g_allocs.load();
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) w.Frame();
-  double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-  g_allocs_per_frame = static_cast<double>(g_allocs.load() - a0) / frames;
-  g_dispatch_ns = (ns / frames - g_empty_ns) / kObjects;
+  g_dispatch_ns = (ns - g_empty_ns) / kObjects;
 }
 BENCHMARK(BM_UpdateDispatch);
 
-void BM_ResumeSequences(benchmark::State& state) {
+// Every waiter runs `seq`; the figure is the cost per sequence and frame above an empty frame.
+double SequenceNs(benchmark::State& state, Sequence (Waiter::*seq)()) {
   World w;
-  {
-    BuildScope b;
-    for (int i = 0; i < kObjects; ++i) GameObject::Create("W")->AddComponent<Waiter>();
-  }
-  for (auto* wt : w.engine->FindObjectsOfType<Waiter>()) wt->StartSequence(wt->Loop());
-  for (int i = 0; i < 10; ++i) w.Frame();
-  for (auto _ : state) w.Frame();
-  const int frames = 1000;
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) w.Frame();
-  double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-  g_resume_ns = (ns / frames - g_empty_ns) / kObjects;
+  Spawn<Waiter>("W");
+  for (auto* wt : w.engine->FindObjectsOfType<Waiter>()) wt->StartSequence((wt->*seq)());
+  return (NsPerFrame(w, state, 1000) - g_empty_ns) / kObjects;
 }
+
+void BM_ResumeSequences(benchmark::State& state) { g_resume_ns = SequenceNs(state, &Waiter::Loop); }
 BENCHMARK(BM_ResumeSequences);
 
-void BM_WaitingSequences(benchmark::State& state) {
-  World w;
-  {
-    BuildScope b;
-    for (int i = 0; i < kObjects; ++i) GameObject::Create("W")->AddComponent<Waiter>();
-  }
-  for (auto* wt : w.engine->FindObjectsOfType<Waiter>()) wt->StartSequence(wt->Sleep());
-  for (int i = 0; i < 10; ++i) w.Frame();
-  for (auto _ : state) w.Frame();
-  const int frames = 1000;
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < frames; ++i) w.Frame();
-  double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-  g_wait_ns = (ns / frames - g_empty_ns) / kObjects;
-}
+void BM_WaitingSequences(benchmark::State& state) { g_wait_ns = SequenceNs(state, &Waiter::Sleep); }
 BENCHMARK(BM_WaitingSequences);
 
 }  // namespace

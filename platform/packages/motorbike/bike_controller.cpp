@@ -6,6 +6,7 @@
 #include "platform/input/input.h"
 #include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
+#include "platform/packages/vehicle_physics/pedals.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 
@@ -63,23 +64,11 @@ void BikeController::Update() {
     speed = Vector3::Dot(rb->velocity(), transform()->forward()) * kMsToKmh;
   throttleInput = brakeInput = steerInput = 0.0f;
   if (canControl) {
-    float v = Mathf::Clamp(TouchInput::GetAxis("Vertical"), -1.0f, 1.0f);
     steerInput = Mathf::Clamp(TouchInput::GetAxis("Horizontal"), -1.0f, 1.0f);
-    if (v > 0.0f) {
-      if (speed < -kReverseSwitchSpeed) {
-        brakeInput = v;
-      } else {
-        direction = 1;
-        throttleInput = v;
-      }
-    } else if (v < 0.0f) {
-      if (speed > kReverseSwitchSpeed) {
-        brakeInput = -v;
-      } else {
-        direction = -1;
-        throttleInput = -v;
-      }
-    }
+    Pedals p = SplitPedals(TouchInput::GetAxis("Vertical"), speed, direction, kReverseSwitchSpeed);
+    throttleInput = p.throttle;
+    brakeInput = p.brake;
+    direction = p.direction;
   }
   MixEngineSounds();
 

@@ -6,6 +6,7 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/math/mathf.h"
+#include "platform/packages/vehicle_physics/pedals.h"
 #include "platform/packages/vehicle_physics/vehicle_physics_settings.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
@@ -67,26 +68,12 @@ void CarController::ReadPlayerInput() {
   bool touch = VehiclePhysicsSettings::Instance()->mobileController;
   float v = touch ? TouchInput::GetAxis("Vertical") : Input::GetAxis("Vertical");
   float h = touch ? TouchInput::GetAxis("Horizontal") : Input::GetAxis("Horizontal");
-  v = Mathf::Clamp(v, -1.0f, 1.0f);
   steerInput = Mathf::Clamp(h, -1.0f, 1.0f);
   handbrakeInput = 0.0f;
-  throttleInput = 0.0f;
-  brakeInput = 0.0f;
-  if (v > 0.0f) {
-    if (speed < -kReverseSwitchSpeed) {
-      brakeInput = v;
-    } else {
-      direction = 1;
-      throttleInput = v;
-    }
-  } else if (v < 0.0f) {
-    if (speed > kReverseSwitchSpeed) {
-      brakeInput = -v;
-    } else {
-      direction = -1;
-      throttleInput = -v;
-    }
-  }
+  Pedals p = SplitPedals(v, speed, direction, kReverseSwitchSpeed);
+  throttleInput = p.throttle;
+  brakeInput = p.brake;
+  direction = p.direction;
 }
 
 void CarController::Update() {

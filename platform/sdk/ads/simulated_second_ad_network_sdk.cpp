@@ -741,16 +741,23 @@ std::shared_ptr<INetworkBannerView> SimulatedSecondAdNetworkSdk::CreateBannerVie
   return MakeBanner(state_, *this, adUnitId, size, NetworkAdPosition::Custom, x, y);
 }
 
-void SimulatedSecondAdNetworkSdk::LoadAppOpenAd(const std::string& adUnitId, const AdRequest&,
-                                                AppOpenLoaded onLoaded) {
-  state_->calls.Record("LoadAppOpenAd", adUnitId);
+namespace {
+
+// A full-screen or native load: record the call, plan fill and latency, and after the latency
+// hand the loader the ad that `make(state, plan, value)` builds (called under the state's lock),
+// or the planned error, on the network's worker thread.
+template <typename AdPtr, typename Make>
+void LoadPlanned(const std::shared_ptr<SecondNetworkState>& state, const char* call,
+                 NetworkAdFormat format, const std::string& adUnitId,
+                 std::function<void(AdPtr, const NetworkAdError*)> onLoaded, Make make) {
+  state->calls.Record(call, adUnitId);
   NetworkLoadPlan plan;
   {
-    std::lock_guard lock(state_->m);
-    plan = state_->PlanLocked(NetworkAdFormat::AppOpen, adUnitId);
+    std::lock_guard lock(state->m);
+    plan = state->PlanLocked(format, adUnitId);
   }
-  std::weak_ptr<SecondNetworkState> weak = state_;
-  state_->After(plan.latency, [weak, adUnitId, plan, onLoaded] {
+  std::weak_ptr<SecondNetworkState> weak = state;
+  state->After(plan.latency, [weak, format, plan, onLoaded, make] {
     auto s = weak.lock();
     if (!s || !onLoaded) return;
     if (!plan.fill) {
@@ -758,47 +765,38 @@ void SimulatedSecondAdNetworkSdk::LoadAppOpenAd(const std::string& adUnitId, con
       s->ToWorker([onLoaded, err] { onLoaded(nullptr, &err); });
       return;
     }
-    AdValue value;
+    AdPtr ad;
     {
       std::lock_guard lock(s->m);
-      value = s->ValueLocked(NetworkAdFormat::AppOpen);
+      ad = make(s, plan, s->ValueLocked(format));
     }
-    std::shared_ptr<INetworkAppOpenAd> ad =
-        std::make_shared<SimAppOpenAd>(s, adUnitId, plan.response, value, s->Now());
     s->ToWorker([onLoaded, ad] { onLoaded(ad, nullptr); });
   });
 }
 
+}  // namespace
+
+void SimulatedSecondAdNetworkSdk::LoadAppOpenAd(const std::string& adUnitId, const AdRequest&,
+                                                AppOpenLoaded onLoaded) {
+  LoadPlanned<std::shared_ptr<INetworkAppOpenAd>>(
+      state_, "LoadAppOpenAd", NetworkAdFormat::AppOpen, adUnitId, std::move(onLoaded),
+      [adUnitId](const std::shared_ptr<SecondNetworkState>& s, const NetworkLoadPlan& plan,
+                 const AdValue& value) -> std::shared_ptr<INetworkAppOpenAd> {
+        return std::make_shared<SimAppOpenAd>(s, adUnitId, plan.response, value, s->Now());
+      });
+}
+
 void SimulatedSecondAdNetworkSdk::LoadNativeAd(const std::string& adUnitId, const AdRequest&,
                                                NativeLoaded onLoaded) {
-  state_->calls.Record("LoadNativeAd", adUnitId);
-  NetworkLoadPlan plan;
-  {
-    std::lock_guard lock(state_->m);
-    plan = state_->PlanLocked(NetworkAdFormat::Native, adUnitId);
-  }
-  std::weak_ptr<SecondNetworkState> weak = state_;
-  state_->After(plan.latency, [weak, adUnitId, plan, onLoaded] {
-    auto s = weak.lock();
-    if (!s || !onLoaded) return;
-    if (!plan.fill) {
-      NetworkAdError err = plan.error;
-      s->ToWorker([onLoaded, err] { onLoaded(nullptr, &err); });
-      return;
-    }
-    AdValue value;
-    size_t pick;
-    double stars;
-    {
-      std::lock_guard lock(s->m);
-      value = s->ValueLocked(NetworkAdFormat::Native);
-      pick = static_cast<size_t>(s->rng.NextU64() % std::size(kCreatives));
-      stars = std::round(s->UniformLocked(3.5, 5.0) * 10.0) / 10.0;
-    }
-    std::shared_ptr<INetworkNativeAd> ad =
-        std::make_shared<SimNativeAd>(s, adUnitId, plan.response, value, kCreatives[pick], stars);
-    s->ToWorker([onLoaded, ad] { onLoaded(ad, nullptr); });
-  });
+  LoadPlanned<std::shared_ptr<INetworkNativeAd>>(
+      state_, "LoadNativeAd", NetworkAdFormat::Native, adUnitId, std::move(onLoaded),
+      [adUnitId](const std::shared_ptr<SecondNetworkState>& s, const NetworkLoadPlan& plan,
+                 const AdValue& value) -> std::shared_ptr<INetworkNativeAd> {
+        size_t pick = static_cast<size_t>(s->rng.NextU64() % std::size(kCreatives));
+        double stars = std::round(s->UniformLocked(3.5, 5.0) * 10.0) / 10.0;
+        return std::make_shared<SimNativeAd>(s, adUnitId, plan.response, value, kCreatives[pick],
+                                             stars);
+      });
 }
 
 void SimulatedSecondAdNetworkSdk::FailNextLoads(NetworkAdFormat format, int count, NetworkErrorCode code,
