@@ -14,7 +14,6 @@
 // ResetToDefaults are both made from this list.
 //   adDelay, AdDelayReward  seconds after the interstitial and app-open clocks, and after the
 //                           rewarded clock
-//   sawRewarded             the rewarded ad now on screen has reported its reward
 //   resumeFromAds           an interstitial or rewarded ad is on screen
 //   IsAdWasShowing          a full-screen ad was just shown: the next app-open attempt (the
 //                           resume that follows the ad's close) is skipped once
@@ -36,7 +35,6 @@
   VALUE(bool, showAdmobAppOpen, true)                                       \
   VALUE(int, adDelay, 1)                                                    \
   VALUE(int, AdDelayReward, 2)                                              \
-  VALUE(bool, sawRewarded, false)                                           \
   VALUE(bool, resumeFromAds, false)                                         \
   VALUE(bool, IsAdWasShowing, false)                                        \
   VALUE(bool, isUiOverNgui, false)                                          \

@@ -80,7 +80,6 @@ float AdController::RetryDelay(int failures) {
 
 void AdController::ResetStatics() {
   instance = nullptr;
-  gaveRewardAction = nullptr;
   showMrecAfterAppOpen = false;
   sdkInitializationAddition.RemoveAllListeners();
   noRewardedVideoMethod.RemoveAllListeners();
@@ -439,7 +438,7 @@ void AdController::LoadRewardedAd() {
 void AdController::ShowRewardedAd(std::function<void()> rewardAction,
                                   const std::string& adPlacement) {
   gaveRewardAction = std::move(rewardAction);
-  AdConstants::sawRewarded = false;
+  sawRewarded = false;
   if (IsRewardedAdAvailable()) {
     if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AdType::REWARDED);
     AdConstants::resumeFromAds = true;
@@ -483,7 +482,7 @@ void AdController::OnRewardedClicked() {
 
 void AdController::OnRewardReceived() {
   Framed("Rewarded ad received reward");
-  AdConstants::sawRewarded = true;
+  sawRewarded = true;
 }
 
 void AdController::OnRewardedHidden() {
@@ -492,7 +491,7 @@ void AdController::OnRewardedHidden() {
   ResetRewardedTime();
   interstitialCappingTime = Time::Now();
   // The reward is decided here: a notice that comes after the close is too late.
-  if (AdConstants::sawRewarded) {
+  if (sawRewarded) {
     if (shouldResetIntersititialTimeOnReward) {
       DateTime now = Time::Now();
       currentTime_Interstitial = now;

@@ -98,14 +98,16 @@ class AdController : public Behaviour {
   std::string mrecPlacement;
   // An interstitial is on screen; no new interstitial load starts meanwhile.
   bool isIntersitialOpened = false;
+  // The reward of the rewarded ad now on screen; replaced by each rewarded show.
+  std::function<void()> gaveRewardAction;
+  // The rewarded ad now on screen has reported its reward.
+  bool sawRewarded = false;
 
   // --- statics ---
   // The live controller; filled on creation when empty.
   static inline Ref<AdController> instance;
   // `instance`, with an error in the log when it is empty.
   static AdController* Instance();
-  // The reward of the rewarded ad now on screen; replaced by each rewarded show.
-  static inline std::function<void()> gaveRewardAction;
   // An MREC is requested by the game and comes back after an app-open ad.
   static inline bool showMrecAfterAppOpen = false;
   static inline Event<> sdkInitializationAddition;
