@@ -15,6 +15,10 @@
 // controller and does nothing once the controller is gone.
 //
 // The operations the facade calls are virtual so a test can stand in a controller of its own.
+//
+// Sources: ad_controller.cpp (creation, SDK start, the facade's operations), then one per
+// format: ad_controller_interstitial.cpp, _rewarded.cpp, _app_open.cpp, _banners.cpp (banner
+// and MREC); ad_controller_shared.h holds what they share.
 
 #include <functional>
 #include <map>
