@@ -31,11 +31,11 @@ constexpr const char* kAppOpenSplashKey = "AppOpenSplash";
 }  // namespace
 
 AdController::AdController() {
-  RegisterHandler("LoadInterstitial", [this] { LoadInterstitial(); });
-  RegisterHandler("LoadRewardedAd", [this] { LoadRewardedAd(); });
-  RegisterHandler("resetRewardedAdisbeingLoaded", [this] { isRewardedAdisbeingLoaded = false; });
-  RegisterHandler("LoadAppOpenAd", [this] { LoadAppOpenAd(); });
-  RegisterHandler("LoadBanner", [this] { LoadBanner(); });
+  RegisterHandler(kLoadInterstitial, [this] { LoadInterstitial(); });
+  RegisterHandler(kLoadRewardedAd, [this] { LoadRewardedAd(); });
+  RegisterHandler(kResetRewardedAdisbeingLoaded, [this] { isRewardedAdisbeingLoaded = false; });
+  RegisterHandler(kLoadAppOpenAd, [this] { LoadAppOpenAd(); });
+  RegisterHandler(kLoadBanner, [this] { LoadBanner(); });
 }
 
 AdController* AdController::Instance() {

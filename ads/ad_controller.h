@@ -38,6 +38,13 @@ class InappReviewManager;
 
 class AdController : public Behaviour {
  public:
+  // Names of the delayed retries (Invoke).
+  static constexpr const char* kLoadInterstitial = "LoadInterstitial";
+  static constexpr const char* kLoadRewardedAd = "LoadRewardedAd";
+  static constexpr const char* kResetRewardedAdisbeingLoaded = "resetRewardedAdisbeingLoaded";
+  static constexpr const char* kLoadAppOpenAd = "LoadAppOpenAd";
+  static constexpr const char* kLoadBanner = "LoadBanner";
+
   enum class AdType {
     STATIC = 0,
     INTERSTITIAL = 1,

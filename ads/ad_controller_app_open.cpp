@@ -101,7 +101,7 @@ void AdController::ShowAppLovinAppOpen(const std::string& placement) {
   }
   const std::string& id = AdsIds::AppOpenAdUnitId_MAX();
   if (!id.empty() && Sdk().IsAppOpenAdReady(id)) {
-    if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AdType::OPEN_AD_MAX);
+    if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AnalyticsName(AdType::OPEN_AD_MAX));
     AdConstants::IsAdWasShowing = true;
     HideMrecForAppOpen();
     Sdk().ShowAppOpenAd(id, placement);
@@ -125,7 +125,7 @@ void AdController::OnAppOpenLoadFailed() {
   isAppOpenAdisbeingLoaded = false;
   AppOpenLine("Load Failed App Open Ads");
   ++appOpenRetryAttempt;
-  Invoke("LoadAppOpenAd", RetryDelay(appOpenRetryAttempt));
+  Invoke(kLoadAppOpenAd, RetryDelay(appOpenRetryAttempt));
 }
 
 void AdController::OnAppOpenDisplayed() {

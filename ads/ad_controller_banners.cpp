@@ -129,7 +129,7 @@ void AdController::InitializeBannerAds() {
 }
 
 void AdController::OnBannerLoaded() {
-  if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(BannerAdTypes::BANNER);
+  if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AnalyticsName(BannerAdTypes::BANNER));
   Framed("Banner ad loaded");
   isBannerAdisbeingLoaded = false;
   isBannerAdShowing = true;
@@ -144,7 +144,7 @@ void AdController::OnBannerLoadFailed(const MediationError& e) {
   isBannerAdisbeingLoaded = false;
   isBannerAdShowing = false;
   ++bannerRetryAttempt;
-  Invoke("LoadBanner", RetryDelay(bannerRetryAttempt));
+  Invoke(kLoadBanner, RetryDelay(bannerRetryAttempt));
   showBannerOnIntialization = false;
 }
 
@@ -262,7 +262,7 @@ void AdController::InitializeMRecAds() {
 }
 
 void AdController::OnMRecLoaded() {
-  if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(BannerAdTypes::NATIVE);
+  if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AnalyticsName(BannerAdTypes::NATIVE));
   Framed("MRec ad loaded");
   isMRECBannerAdisbeingLoaded = false;
   isMRECBannerAdShowing = true;

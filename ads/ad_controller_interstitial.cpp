@@ -79,7 +79,7 @@ void AdController::ShowInterstitial(const std::string& adPlacement) {
     return;
   }
   if (IsInterstitialAdAvailable()) {
-    if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AdType::INTERSTITIAL);
+    if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AnalyticsName(AdType::INTERSTITIAL));
     AdConstants::resumeFromAds = true;
     isIntersitialOpened = true;
     AdConstants::IsAdWasShowing = true;
@@ -100,7 +100,7 @@ void AdController::OnInterstitialLoadFailed(const MediationError& e) {
   ++interstitialRetryAttempt;
   Framed("Interstitial failed to load with error code: " + std::string(e.CodeName()));
   isInterstitialAdisbeingLoaded = false;
-  Invoke("LoadInterstitial", RetryDelay(interstitialRetryAttempt));
+  Invoke(kLoadInterstitial, RetryDelay(interstitialRetryAttempt));
 }
 
 void AdController::OnInterstitialDisplayed() {

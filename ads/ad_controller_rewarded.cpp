@@ -85,8 +85,8 @@ void AdController::LoadRewardedAd() {
   if (!IsRewardedReadyToLoad()) return;
   isRewardedAdisbeingLoaded = true;
   // A load that never answers must not block loading for the rest of the run.
-  CancelInvoke("resetRewardedAdisbeingLoaded");
-  Invoke("resetRewardedAdisbeingLoaded", 60.0f);
+  CancelInvoke(kResetRewardedAdisbeingLoaded);
+  Invoke(kResetRewardedAdisbeingLoaded, 60.0f);
   Sdk().LoadRewardedAd(AdsIds::RewardedAdUnitId());
 }
 
@@ -95,7 +95,7 @@ void AdController::ShowRewardedAd(std::function<void()> rewardAction,
   gaveRewardAction = std::move(rewardAction);
   sawRewarded = false;
   if (IsRewardedAdAvailable()) {
-    if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AdType::REWARDED);
+    if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AnalyticsName(AdType::REWARDED));
     AdConstants::resumeFromAds = true;
     AdConstants::IsAdWasShowing = true;
     Sdk().ShowRewardedAd(AdsIds::RewardedAdUnitId(), adPlacement);
@@ -115,7 +115,7 @@ void AdController::NoRewardedAdAvailable() {
 void AdController::OnRewardedLoaded() {
   Framed("Rewarded ad loaded");
   isRewardedAdisbeingLoaded = false;
-  CancelInvoke("resetRewardedAdisbeingLoaded");
+  CancelInvoke(kResetRewardedAdisbeingLoaded);
   rewardedRetryAttempt = 0;
 }
 
@@ -123,8 +123,8 @@ void AdController::OnRewardedLoadFailed(const MediationError& e) {
   ++rewardedRetryAttempt;
   Framed("Rewarded ad failed to load with error code: " + std::string(e.CodeName()));
   isRewardedAdisbeingLoaded = false;
-  CancelInvoke("resetRewardedAdisbeingLoaded");
-  Invoke("LoadRewardedAd", RetryDelay(rewardedRetryAttempt));
+  CancelInvoke(kResetRewardedAdisbeingLoaded);
+  Invoke(kLoadRewardedAd, RetryDelay(rewardedRetryAttempt));
 }
 
 void AdController::OnRewardedDisplayed() {
