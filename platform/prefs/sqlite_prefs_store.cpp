@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/prefs/page_salvage.h"
 
 namespace cs {
 namespace fs = std::filesystem;
@@ -358,11 +359,93 @@ void SqlitePrefsStore::OpenFile() {
           OpenMemory(nullptr);
           return;
         }
-        break;
+        if (!CreateFresh()) {
+          OpenMemory(nullptr);
+          return;
+        }
+        const int kept = SalvageFrom(movedAside_);
+        Log::Error("Preferences file " + path_ + " is unusable (" + found.reason +
+                   "); moved it to " + movedAside_ + " and started a fresh store" +
+                   (kept > 0 ? " with the " + std::to_string(kept) +
+                                   " keys that could still be read from it"
+                             : ""));
+        return;
     }
   }
 
   if (!CreateFresh()) OpenMemory(nullptr);
+}
+
+int SqlitePrefsStore::SalvageFrom(const std::string& damaged) {
+  // Only this store's own rows are worth keeping: another program's file, or a newer schema
+  // whose rows may mean something else, gives nothing. The header says whose file it is.
+  std::vector<SalvagedRow> pageRows;
+  if (!SalvageRowsFromPages(damaged, kApplicationId, kSchemaVersion, pageRows)) return 0;
+
+  // A damaged page stops a scan where it lies; scanning from both ends reaches the rows on
+  // either side of it. What the scans read comes first (it includes the journal).
+  int kept = 0;
+  Exec(db_, "BEGIN IMMEDIATE");
+  sqlite3* old = nullptr;
+  if (OpenReadOnly(damaged, &old) != SQLITE_OK) {
+    sqlite3_close_v2(old);
+    old = nullptr;
+  }
+  for (const char* order : {"ASC", "DESC"}) {
+    if (!old) break;
+    const std::string sql = std::string("SELECT key, kind, value FROM prefs ORDER BY key ") + order;
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(old, sql.c_str(), -1, &read, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(read);
+      break;
+    }
+    while (sqlite3_step(read) == SQLITE_ROW) {
+      const int kind = sqlite3_column_int(read, 1);
+      const int type = sqlite3_column_type(read, 2);
+      const bool sound = sqlite3_column_type(read, 0) == SQLITE_TEXT &&
+                         ((kind == static_cast<int>(Kind::Int) && type == SQLITE_INTEGER) ||
+                          (kind == static_cast<int>(Kind::Float) && type == SQLITE_FLOAT) ||
+                          (kind == static_cast<int>(Kind::String) && type == SQLITE_TEXT));
+      if (!sound) continue;
+      sqlite3_stmt* add = nullptr;
+      if (sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)",
+                             -1, &add, nullptr) == SQLITE_OK) {
+        sqlite3_bind_value(add, 1, sqlite3_column_value(read, 0));
+        sqlite3_bind_int(add, 2, kind);
+        sqlite3_bind_value(add, 3, sqlite3_column_value(read, 2));
+        if (sqlite3_step(add) == SQLITE_DONE && sqlite3_changes(db_) > 0) ++kept;
+      }
+      sqlite3_finalize(add);
+    }
+    sqlite3_finalize(read);
+  }
+  sqlite3_close_v2(old);
+  // What the scans could not reach (a damaged page above the rows) is read page by page.
+  for (const SalvagedRow& row : pageRows) {
+    sqlite3_stmt* add = nullptr;
+    if (sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)",
+                           -1, &add, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(add);
+      break;
+    }
+    sqlite3_bind_text(add, 1, row.key.data(), static_cast<int>(row.key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(add, 2, row.kind);
+    if (const auto* i = std::get_if<int64_t>(&row.value)) {
+      sqlite3_bind_int64(add, 3, *i);
+    } else if (const auto* d = std::get_if<double>(&row.value)) {
+      sqlite3_bind_double(add, 3, *d);
+    } else {
+      const auto& t = std::get<std::string>(row.value);
+      sqlite3_bind_text(add, 3, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
+    if (sqlite3_step(add) == SQLITE_DONE && sqlite3_changes(db_) > 0) ++kept;
+    sqlite3_finalize(add);
+  }
+  if (Exec(db_, "COMMIT") != SQLITE_OK) {
+    Exec(db_, "ROLLBACK");
+    kept = 0;
+  }
+  return kept;
 }
 
 bool SqlitePrefsStore::CreateFresh() {
@@ -408,8 +491,6 @@ bool SqlitePrefsStore::MoveAside(const std::string& reason) {
   fs::remove(path_ + "-journal", ec);
 
   movedAside_ = aside;
-  Log::Error("Preferences file " + path_ + " is unusable (" + reason + "); moved it to " + aside +
-             " and started a fresh store");
   return true;
 }
 

@@ -8,7 +8,8 @@
 //
 // Recovery: Open() never fails. A file that is not a database, fails the integrity check, or holds
 // anything but this store's schema is renamed to "<name>.corrupt-<timestamp>" (its journal beside
-// it), an error is logged and a fresh store starts in its place. When no file can be written at
+// it), an error is logged and a fresh store starts in its place, holding every row of this
+// store's own schema that can still be read from the damaged file (the error line says how many). When no file can be written at
 // all (read-only folder, file locked by another running copy of the game) the store lives in
 // memory for the session, again with an error line.
 //
@@ -80,7 +81,11 @@ class SqlitePrefsStore final : public PrefsStore {
   bool CreateFresh();
   bool Prepare();
   void CloseDb();
+  // Renames the bad file (and its journal) aside; the caller says so in the log.
   bool MoveAside(const std::string& reason);
+  // Copies every sound row that can still be read from the moved-aside file into the fresh
+  // store; the number of keys kept.
+  int SalvageFrom(const std::string& damaged);
   // Steps a bound write statement, then resets it; logs a failure.
   void RunWrite(sqlite3_stmt* stmt, const char* what, std::string_view key);
   // Steps the read statement bound to `key`: its row, or null when the key is missing, has

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <iterator>
 #include <ostream>
 #include <limits>
@@ -386,7 +387,21 @@ TEST_P(PrefsRecovery, BadFileIsMovedAsideAndAFreshStoreStarts) {
     EXPECT_EQ(ReadAll(s->movedAsidePath()), original);
   }
 
-  EXPECT_TRUE(s->Keys().empty());
+  // What the damaged file still holds of this store's rows is kept; another program's file,
+  // a newer schema or noise gives nothing.
+  const std::map<std::string, size_t> keepsAtLeast = {
+      {"DamagedPage", 250}, {"TruncatedDatabase", 100}, {"RowsOutOfKeyOrder", 299},
+      {"HeaderClaimsANewerFileFormat", 300}};
+  const auto expected = keepsAtLeast.find(GetParam().name);
+  const std::vector<std::string> kept = s->Keys();
+  if (expected == keepsAtLeast.end()) {
+    EXPECT_TRUE(kept.empty());
+  } else {
+    EXPECT_GE(kept.size(), expected->second);
+    EXPECT_LE(kept.size(), 300u);
+    for (const std::string& k : kept) EXPECT_EQ(s->GetString(k), std::string(100, 'v')) << k;
+    EXPECT_TRUE(log.Contains("keys that could still be read from it"));
+  }
   s->SetInt("Coins", 5);
   s.reset();
   log.Clear();
