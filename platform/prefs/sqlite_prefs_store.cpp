@@ -11,10 +11,12 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/core/system_notice.h"
 #include "platform/prefs/page_salvage.h"
 
 namespace cs {
@@ -341,11 +343,14 @@ void SqlitePrefsStore::OpenFile() {
         CloseDb();
         Log::Error("Preferences file " + path_ + " is in use by another program (" +
                    found.reason + "); preferences this session live in memory");
+        SystemNotice::Post("Progress is not being saved: " + path_ +
+                           " is in use by another copy of the game.");
         OpenMemory(nullptr);
         return;
       case Verdict::Unwritable: {
         Log::Error("Preferences file " + path_ + " cannot be written (" + found.reason +
                    "); changes this session will not be kept");
+        SystemNotice::Post("Progress is not being saved: " + path_ + " cannot be written.");
         sqlite3* file = db_;  // null when there is nothing worth copying
         stmts_.reset();
         db_ = nullptr;
@@ -464,6 +469,8 @@ bool SqlitePrefsStore::CreateFresh() {
   Log::Error("Could not create the preferences file " + path_ + " (" +
              (db_ ? std::string(sqlite3_errmsg(db_)) : std::string(sqlite3_errstr(rc))) +
              "); preferences this session live in memory");
+  SystemNotice::Post("Progress is not being saved: the preferences file " + path_ +
+                     " cannot be created.");
   CloseDb();
   return false;
 }
@@ -548,12 +555,39 @@ bool SqlitePrefsStore::Prepare() {
   return true;
 }
 
-void SqlitePrefsStore::RunWrite(sqlite3_stmt* stmt, const char* what, std::string_view key) {
+bool SqlitePrefsStore::RunWrite(sqlite3_stmt* stmt, const char* what, std::string_view key) {
   StatementUse use(stmt);
   const int rc = sqlite3_step(stmt);
-  if (rc != SQLITE_DONE)
-    Log::Error(std::string("Preferences: could not ") + what + " \"" + std::string(key) +
-               "\": " + sqlite3_errmsg(db_));
+  if (rc == SQLITE_DONE) return true;
+  Log::Error(std::string("Preferences: could not ") + what + " \"" + std::string(key) +
+             "\": " + sqlite3_errmsg(db_));
+  return false;
+}
+
+void SqlitePrefsStore::Write(sqlite3_stmt* Statements::*which, const char* what,
+                             std::string_view key, const std::function<void(sqlite3_stmt*)>& bind) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!stmts_) return;
+    sqlite3_stmt* s = stmts_.get()->*which;
+    bind(s);
+    if (RunWrite(s, what, key)) return;
+    // The file refused the write (a full or failing disk): the session goes on in memory from
+    // what the file holds, and the write is made there, so reading it back gives the new value.
+    if (!persistent_ || !KeepGoingInMemory()) return;
+  }
+}
+
+bool SqlitePrefsStore::KeepGoingInMemory() {
+  sqlite3* file = db_;
+  stmts_.reset();
+  db_ = nullptr;
+  OpenMemory(file);
+  if (file) sqlite3_close_v2(file);
+  lostFile_ = true;
+  SystemNotice::Post("Progress is not being saved: the preferences file " + path_ +
+                     " cannot be written (is the disk full?). This session's progress is kept "
+                     "until the game closes.");
+  return stmts_ != nullptr;
 }
 
 sqlite3_stmt* SqlitePrefsStore::FindTyped(std::string_view key, Kind kind) {
@@ -613,31 +647,31 @@ std::string SqlitePrefsStore::GetString(std::string_view key, std::string_view d
 void SqlitePrefsStore::SetInt(std::string_view key, int value) {
   std::lock_guard lock(mutex_);
   if (!stmts_) return;
-  sqlite3_stmt* s = stmts_->set;
-  BindText(s, 1, key);
-  sqlite3_bind_int(s, 2, static_cast<int>(Kind::Int));
-  sqlite3_bind_int(s, 3, value);
-  RunWrite(s, "save", key);
+  Write(&Statements::set, "save", key, [&](sqlite3_stmt* s) {
+    BindText(s, 1, key);
+    sqlite3_bind_int(s, 2, static_cast<int>(Kind::Int));
+    sqlite3_bind_int(s, 3, value);
+  });
 }
 
 void SqlitePrefsStore::SetFloat(std::string_view key, float value) {
   std::lock_guard lock(mutex_);
   if (!stmts_) return;
-  sqlite3_stmt* s = stmts_->set;
-  BindText(s, 1, key);
-  sqlite3_bind_int(s, 2, static_cast<int>(Kind::Float));
-  sqlite3_bind_double(s, 3, static_cast<double>(value));
-  RunWrite(s, "save", key);
+  Write(&Statements::set, "save", key, [&](sqlite3_stmt* s) {
+    BindText(s, 1, key);
+    sqlite3_bind_int(s, 2, static_cast<int>(Kind::Float));
+    sqlite3_bind_double(s, 3, static_cast<double>(value));
+  });
 }
 
 void SqlitePrefsStore::SetString(std::string_view key, std::string_view value) {
   std::lock_guard lock(mutex_);
   if (!stmts_) return;
-  sqlite3_stmt* s = stmts_->set;
-  BindText(s, 1, key);
-  sqlite3_bind_int(s, 2, static_cast<int>(Kind::String));
-  BindText(s, 3, value);
-  RunWrite(s, "save", key);
+  Write(&Statements::set, "save", key, [&](sqlite3_stmt* s) {
+    BindText(s, 1, key);
+    sqlite3_bind_int(s, 2, static_cast<int>(Kind::String));
+    BindText(s, 3, value);
+  });
 }
 
 bool SqlitePrefsStore::HasKey(std::string_view key) {
@@ -655,14 +689,13 @@ bool SqlitePrefsStore::HasKey(std::string_view key) {
 void SqlitePrefsStore::DeleteKey(std::string_view key) {
   std::lock_guard lock(mutex_);
   if (!stmts_) return;
-  BindText(stmts_->del, 1, key);
-  RunWrite(stmts_->del, "delete", key);
+  Write(&Statements::del, "delete", key, [&](sqlite3_stmt* s) { BindText(s, 1, key); });
 }
 
 void SqlitePrefsStore::DeleteAll() {
   std::lock_guard lock(mutex_);
   if (!stmts_) return;
-  RunWrite(stmts_->delAll, "delete", "every key");
+  Write(&Statements::delAll, "delete", "every key", [](sqlite3_stmt*) {});
 }
 
 void SqlitePrefsStore::Save() {
