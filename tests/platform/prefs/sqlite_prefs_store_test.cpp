@@ -75,7 +75,11 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class PrefsTest : public ::testing::Test {
  protected:
-  void SetUp() override { Log::SetConsole(false); }
+  void SetUp() override {
+    Log::SetConsole(false);
+    SystemNotice::SetConsole(false);
+    SystemNotice::Clear();
+  }
   std::string DbPath() const { return SqlitePrefsStore::PathIn(dir.path()); }
   TempDir dir;
 };
