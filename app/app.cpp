@@ -105,7 +105,7 @@ struct Game {
 bool StartGame(const AppOptions& opt, bool freshStart, Game& g, std::string& error) {
   if (!LoadAppConfig(opt, g.config, error)) return false;
   g.dataDir = ResolveDataDir(opt.dataDir);
-  Log::AddFileSink((fs::path(g.dataDir) / "game.log").string());
+  Log::OpenSessionFile(g.dataDir);
   if (opt.headless) {
     g.clock = std::make_unique<VirtualClock>();
   } else {
