@@ -36,7 +36,8 @@ constexpr int kExitUsage = 2;
 // else the one in the source tree. Empty when neither exists.
 std::string DefaultConfigPath(const std::string& argv0);
 
-// Reads the file and applies the --set overrides. False (with the reason) when a file that was
+// Reads the shipped configuration, lays a --config file over it and applies the --set
+// overrides (unknown keys and values of the wrong kind are warnings). False (with the reason) when a file that was
 // asked for cannot be read or an override is malformed.
 bool LoadAppConfig(const AppOptions& opt, Config& config, std::string& error);
 
