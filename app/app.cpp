@@ -145,6 +145,8 @@ int Play(const AppOptions& opt, const std::string& script, ScenarioRunner& runne
       std::fprintf(stderr, "city-sandbox: %s: %s\n", opt.script.c_str(), runner.error().c_str());
       return kExitUsage;
     }
+    // --frames and --seconds bound a scripted run too.
+    runner.SetRunLimits(frames, seconds);
     passed = runner.Run();
     if (!passed) std::fprintf(stderr, "%s: %s\n", opt.script.c_str(), runner.error().c_str());
   } else if (beforeFrame) {

@@ -10,6 +10,10 @@ namespace cs {
 
 class Config;
 
+// The longest run --frames and --seconds may ask for (about 19 days at 60 frames a second).
+inline constexpr long long kMaxRunFrames = 100'000'000;
+inline constexpr double kMaxRunSeconds = 1'600'000.0;
+
 struct AppOptions {
   bool headless = false;
   long long frames = -1;
