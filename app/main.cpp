@@ -1,5 +1,6 @@
 // city-sandbox: the windowed game, or the same game headless on a virtual clock.
 #include <CLI/CLI.hpp>
+#include <sys/stat.h>
 #include <cstdio>
 #include <string>
 
@@ -22,6 +23,8 @@ const char* kHeadlessHint =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Everything the game writes (preferences, analytics, logs) is the player's alone.
+  ::umask(077);
   cs::AppOptions opt;
   CLI::App cli{"CitySandbox: an open-world action sandbox"};
   cli.add_flag("--headless", opt.headless,

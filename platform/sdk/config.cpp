@@ -6,6 +6,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -152,7 +153,23 @@ bool Config::ApplyCheckedOverride(std::string_view assignment) {
     Log::Warning("config: --set " + key + " wants a " + std::string(KindName(KindOf(key))) +
                  ", not \"" + (IsSecretKey(key) ? std::string("<hidden>") : value) + "\"");
   }
-  return ApplyOverride(assignment);
+  if (!ApplyOverride(assignment)) return false;
+  cli_keys_.insert(key);
+  return true;
+}
+
+std::string Config::DataPath(std::string_view key, std::string_view fallback,
+                             const std::string& dataDir) const {
+  namespace fs = std::filesystem;
+  const std::string value = GetString(key, fallback);
+  const fs::path p(value);
+  const fs::path normal = p.lexically_normal();
+  const bool escapes = p.is_absolute() || (!normal.empty() && *normal.begin() == "..");
+  if (!escapes) return dataDir.empty() ? "" : (fs::path(dataDir) / normal).string();
+  if (FromCommandLine(key)) return value;
+  Log::Warning("config: " + std::string(key) + " points outside the data folder (" + value +
+               "); only a --set on the command line may do that. Using " + std::string(fallback));
+  return dataDir.empty() ? "" : (fs::path(dataDir) / fs::path(fallback)).string();
 }
 
 std::string Config::GetString(std::string_view key, std::string_view def) const {

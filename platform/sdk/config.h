@@ -5,6 +5,7 @@
 // Values of secret keys (see IsSecretKey) are never written to the log.
 
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,17 @@ class Config {
   // configuration does not know, or a value of another kind than the one it replaces (a text
   // where a number stood), is a warning naming the key; the value is taken all the same.
   void LayerOver(const Config& other, std::string_view what);
-  // Checks a "key=value" override the same way before applying it.
+  // Checks a "key=value" override the same way before applying it; the key then counts as the
+  // user's own command-line choice (FromCommandLine).
   bool ApplyCheckedOverride(std::string_view assignment);
+  bool FromCommandLine(std::string_view key) const { return cli_keys_.count(key) > 0; }
+
+  // The file a path setting names, inside `dataDir`: a relative path is taken below it; an
+  // absolute one, or one that climbs out with "..", only when the user gave it on the command
+  // line, else `fallback` (relative to `dataDir`) with a warning. Empty when `dataDir` is empty
+  // and the path would need it.
+  std::string DataPath(std::string_view key, std::string_view fallback,
+                       const std::string& dataDir) const;
 
   // Keys whose values must stay out of logs: identifiers, keys, tokens, secrets.
   static bool IsSecretKey(std::string_view key);
@@ -48,6 +58,7 @@ class Config {
  private:
   std::map<std::string, std::string, std::less<>> values_;
   std::map<std::string, Kind, std::less<>> kinds_;
+  std::set<std::string, std::less<>> cli_keys_;
 };
 
 }  // namespace cs

@@ -46,7 +46,6 @@ TEST_F(AppConfigTest, ConfigFileIsLaidOverTheShippedOneAndItsMistakesAreNamed) {
   opt.overrides = {"sim.ads.rewarded.duration=abc", "sim.ads.rewardedd.duration=5",
                    "game.title=Ours"};
   LogCapture log;
-  Config config;
   std::string error;
   ASSERT_TRUE(LoadAppConfig(opt, config, error)) << error;
 
@@ -63,10 +62,40 @@ TEST_F(AppConfigTest, ConfigFileIsLaidOverTheShippedOneAndItsMistakesAreNamed) {
 }
 
 TEST_F(AppConfigTest, NanAndInfinityReadAsTheDefault) {
-  Config config;
   for (const char* text : {"nan", "NaN", "inf", "-inf", "1e999"}) {
     config.Set("x", text);
     EXPECT_EQ(config.GetDouble("x", 2.5), 2.5) << text;
+  }
+}
+
+// Files the configuration names are written inside the data folder; only the user's own --set
+// may point one elsewhere.
+TEST_F(AppConfigTest, PathSettingsStayInsideTheDataFolderUnlessGivenOnTheCommandLine) {
+  struct Case {
+    const char* value;
+    bool commandLine;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"events.jsonl", false, "/data/events.jsonl"},
+      {"logs/../events.jsonl", false, "/data/events.jsonl"},
+      {"../../etc/cron.d/x", false, "/data/analytics.jsonl"},
+      {"/etc/passwd", false, "/data/analytics.jsonl"},
+      {"/tmp/mine.jsonl", true, "/tmp/mine.jsonl"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    LogCapture log;
+    Config conf;
+    conf.Set("services.analytics.sink", "analytics.jsonl");
+    if (c.commandLine) {
+      ASSERT_TRUE(conf.ApplyCheckedOverride(std::string("services.analytics.sink=") + c.value));
+    } else {
+      conf.Set("services.analytics.sink", c.value);
+    }
+    EXPECT_EQ(conf.DataPath("services.analytics.sink", "analytics.jsonl", "/data"), c.expected);
+    EXPECT_EQ(log.Contains("points outside the data folder"),
+              c.expected == "/data/analytics.jsonl");
   }
 }
 
