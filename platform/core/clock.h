@@ -16,6 +16,9 @@ class Clock {
   virtual double Seconds() const = 0;
   // The device's calendar date-time (what ad capping and session counters use).
   virtual DateTime Now() const = 0;
+  // A clock that moves only when told to. The engine then waits for background work before each
+  // frame, so a run repeats exactly (see main_thread_queue.h).
+  virtual bool IsVirtual() const { return false; }
 };
 
 class WallClock final : public Clock {
@@ -30,6 +33,7 @@ class VirtualClock final : public Clock {
   explicit VirtualClock(DateTime start = DefaultStart()) : start_(start) {}
   double Seconds() const override;
   DateTime Now() const override;
+  bool IsVirtual() const override { return true; }
   // Moves monotonic time and the date-time together.
   void Advance(double seconds);
   // Moves only the device's date-time (a player changing the phone's clock, a night passing).

@@ -6,7 +6,9 @@
 //   2. Start for behaviours enabled since the last frame that have not started
 //   3. fixed steps while the accumulator allows: FixedUpdate, the systems' fixed step (physics
 //      and its contact callbacks), then sequences waiting for the fixed step
-//   4. input edges for this frame (systems), then work posted to the main-thread queue
+//   4. input edges for this frame (systems), then work posted to the main-thread queue (on a
+//      virtual clock the frame first waits for the background work due by its time, see
+//      main_thread_queue.h)
 //   5. Update; then resumed sequences; delayed calls (Invoke); systems' update (tweens)
 //   6. systems' animation pass (root motion, IK, state hooks)
 //   7. LateUpdate; systems' late pass (camera visibility)
