@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "ads/ads_ids.h"
-#include "services/country_checker.h"
 #include "app/scenario_runner.h"
 #include "app/sdk_commands.h"
 #include "platform/core/clock.h"
@@ -22,6 +21,7 @@
 #include "platform/sdk/ads/ad_sdks.h"
 #include "platform/sdk/config.h"
 #include "platform/sdk/services/service_sdks.h"
+#include "services/country_checker.h"
 
 #if __has_include("content/scenes/build_list.h")
 #include "content/scenes/build_list.h"
@@ -83,6 +83,22 @@ bool ReadFile(const std::string& path, std::string& out) {
   return true;
 }
 
+// The background-task jitter: --jitter, else "engine.jitter.seed", else $CS_JITTER_SEED (so a
+// whole test run can be shaken); "engine.jitter.maxMilliseconds" (or $CS_JITTER_MAX_MS) bounds
+// each delay.
+void ApplyJitter(const AppOptions& opt, const Config& config, Engine& engine) {
+  const char* envSeed = std::getenv("CS_JITTER_SEED");
+  const char* envMax = std::getenv("CS_JITTER_MAX_MS");
+  uint64_t seed = opt.jitterSeed;
+  if (seed == 0) seed = static_cast<uint64_t>(std::max(0, config.GetInt("engine.jitter.seed", 0)));
+  if (seed == 0 && envSeed) seed = std::strtoull(envSeed, nullptr, 10);
+  if (seed == 0) return;
+  double maxMs = config.GetDouble("engine.jitter.maxMilliseconds",
+                                  envMax ? std::strtod(envMax, nullptr) : 20.0);
+  // Not in the log: a shaken run must log the same lines as a calm one.
+  engine.mainThread().SetJitter(seed, std::max(0.0, maxMs) / 1000.0);
+}
+
 // Everything a run needs, torn down in the reverse order: the SDK stand-ins post into the
 // engine's queue from their threads, so they go before it.
 struct Game {
@@ -112,6 +128,7 @@ bool StartGame(const AppOptions& opt, bool freshStart, Game& g, std::string& err
     g.clock = std::make_unique<WallClock>();
   }
   g.engine = std::make_unique<Engine>(*g.clock, opt.seed);
+  ApplyJitter(opt, g.config, *g.engine);
   if (freshStart) {
     PlayerPrefs::SetStore(std::make_shared<MemoryPrefsStore>());
   } else {
@@ -163,6 +180,12 @@ int Play(const AppOptions& opt, const std::string& script, ScenarioRunner& runne
   }
   if (opt.summary) std::printf("%s\n", runner.SummaryJson().c_str());
   Log::Info("run ended after " + std::to_string(runner.frames()) + " frames");
+  if (int stalled = Engine::Current().mainThread().stalledWork(); stalled > 0) {
+    // The frames went on without it: this run cannot be trusted to repeat.
+    std::fprintf(stderr, "city-sandbox: %d background task(s) never finished; see the log\n",
+                 stalled);
+    passed = false;
+  }
   return passed ? kExitOk : kExitFailed;
 }
 

@@ -25,6 +25,9 @@ struct AppOptions {
   int width = 1280;
   int height = 720;
   bool verbose = false;
+  // Delays every background task by a random real time drawn from this seed (0: off), to shake
+  // the threads' timing; a headless run must come out the same.
+  uint64_t jitterSeed = 0;
 };
 
 // Process exit codes.

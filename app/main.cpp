@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
   cli.add_option("--width", opt.width, "Window width");
   cli.add_option("--height", opt.height, "Window height");
   cli.add_flag("--verbose", opt.verbose, "Log every line to the console");
+  cli.add_option("--jitter", opt.jitterSeed,
+                 "Delay every background task by a random real time from this seed (0: off)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
