@@ -292,6 +292,7 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& why) {
     why = "unknown command";
     return false;
   }
+  if (onCommand) onCommand(c);
   try {
     return it->second.handler(c, why);
   } catch (const std::exception& e) {

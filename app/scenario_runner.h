@@ -75,6 +75,8 @@ class ScenarioRunner {
   ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
   std::function<void()> stepFrame;
+  // Called with each command just before it runs (a session recording listens).
+  std::function<void(const ScenarioCommand&)> onCommand;
 
   // Reads and checks a whole script (unknown commands and wrong argument counts fail here,
   // before anything runs). False with error() set.

@@ -27,6 +27,24 @@ class WallClock final : public Clock {
   DateTime Now() const override { return std::chrono::system_clock::now(); }
 };
 
+// The wall clock read once a frame: every reading between two Latch() calls (the engine's frame,
+// the SDK stand-ins' latencies, a toast's time) gives the same time, so what happens in a frame
+// depends on the frame's time alone and a recording of the window replays frame for frame. The
+// windowed game latches it just before each frame. Thread-safe.
+class LatchedWallClock final : public Clock {
+ public:
+  LatchedWallClock() { Latch(); }
+  double Seconds() const override;
+  DateTime Now() const override;
+  void Latch();
+
+ private:
+  WallClock wall_;
+  mutable std::mutex mutex_;
+  double seconds_ = 0.0;
+  DateTime now_{};
+};
+
 // Thread-safe so that SDK stand-ins on their own threads can read it.
 class VirtualClock final : public Clock {
  public:
@@ -36,6 +54,9 @@ class VirtualClock final : public Clock {
   bool IsVirtual() const override { return true; }
   // Moves monotonic time and the date-time together.
   void Advance(double seconds);
+  // Sets the monotonic reading (and the date-time with it) to `seconds`; never backwards. A
+  // replay sets each frame's recorded reading exactly this way.
+  void AdvanceTo(double seconds);
   // Moves only the device's date-time (a player changing the phone's clock, a night passing).
   void ShiftDateTime(double seconds);
   // 2026-01-01 12:00:00 UTC: a fixed start so runs repeat.

@@ -59,6 +59,7 @@ void Engine::AddSystem(std::type_index t, std::unique_ptr<EngineSystem> s) {
 
 void Engine::Tick() {
   double now = clock_.Seconds();
+  frameStarting.Invoke(now);
   // Background work due by now finishes before any of the frame runs (virtual clock only).
   main_thread_.WaitForWork(now);
   double raw = now - last_clock_;

@@ -70,10 +70,16 @@ class Engine {
 
   // One frame; the delta comes from the clock.
   void Tick();
+  // Raised first thing in Tick with the clock's reading for the frame, before any of the frame
+  // runs: what reached the game since the last frame is all in (a session recording samples
+  // here).
+  Event<double> frameStarting;
   uint64_t frameCount() const { return time_.frameCount; }
   const TimeState& time() const { return time_; }
   TimeState& mutableTime() { return time_; }
   Clock& clock() { return clock_; }
+  // The clock's reading when the engine was made (frame 1's delta counts from it).
+  double startClockSeconds() const { return start_clock_; }
 
   // --- scenes ---
   void SetBuildList(std::vector<SceneDefinition> scenes);
