@@ -29,6 +29,11 @@ struct AppOptions {
   int width = 1280;
   int height = 720;
   bool verbose = false;
+  // Delays every background task by a random real time drawn from this seed (0: off), to shake
+  // the threads' timing; a headless run must come out the same.
+  uint64_t jitterSeed = 0;
+  // Writes the session as a scenario script to this file as it runs (see session_recorder.h).
+  std::string record;
 };
 
 // Process exit codes.

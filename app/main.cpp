@@ -46,6 +46,11 @@ int main(int argc, char** argv) {
   cli.add_option("--width", opt.width, "Window width")->check(CLI::Range(64, 16384));
   cli.add_option("--height", opt.height, "Window height")->check(CLI::Range(64, 16384));
   cli.add_flag("--verbose", opt.verbose, "Log every line to the console");
+  cli.add_option("--record", opt.record,
+                 "Write the session as a scenario script to FILE as it runs (replay it with "
+                 "--headless --script FILE)");
+  cli.add_option("--jitter", opt.jitterSeed,
+                 "Delay every background task by a random real time from this seed (0: off)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -263,6 +263,7 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& why) {
     why = "unknown command";
     return false;
   }
+  if (onCommand) onCommand(c);
   try {
     return it->second.handler(c, why);
   } catch (const std::exception& e) {

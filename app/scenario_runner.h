@@ -57,6 +57,8 @@ class ScenarioRunner {
   ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
   std::function<void()> stepFrame;
+  // Called with each command just before it runs (a session recording listens).
+  std::function<void(const ScenarioCommand&)> onCommand;
 
   // The engine the runner steps (for commands added with AddCommand).
   Engine& engine() const { return engine_; }

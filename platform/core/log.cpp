@@ -14,6 +14,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/core/main_thread_queue.h"
+
 namespace cs {
 namespace {
 
@@ -41,10 +43,14 @@ LogState& State() {
 
 spdlog::level::level_enum ToSpd(LogType t) {
   switch (t) {
-    case LogType::Log: return spdlog::level::info;
-    case LogType::Warning: return spdlog::level::warn;
-    case LogType::Error: return spdlog::level::err;
-    case LogType::Exception: return spdlog::level::critical;
+    case LogType::Log:
+      return spdlog::level::info;
+    case LogType::Warning:
+      return spdlog::level::warn;
+    case LogType::Error:
+      return spdlog::level::err;
+    case LogType::Exception:
+      return spdlog::level::critical;
   }
   return spdlog::level::info;
 }
@@ -54,6 +60,7 @@ spdlog::level::level_enum ToSpd(LogType t) {
 void Log::Write(LogType type, std::string_view text) {
   LogState& s = State();
   if (static_cast<int>(type) < s.filter.load()) return;
+  if (MainThreadQueue::DeferLogLine(type, text)) return;
   LogLine line{type, std::string(text)};
   std::vector<Listener> listeners;
   {
@@ -66,9 +73,15 @@ void Log::Write(LogType type, std::string_view text) {
   for (auto& l : listeners) l(line);
 }
 
-void Log::SetFilter(LogType level) { State().filter.store(static_cast<int>(level)); }
-LogType Log::Filter() { return static_cast<LogType>(State().filter.load()); }
-void Log::SetConsole(bool on) { State().console.store(on); }
+void Log::SetFilter(LogType level) {
+  State().filter.store(static_cast<int>(level));
+}
+LogType Log::Filter() {
+  return static_cast<LogType>(State().filter.load());
+}
+void Log::SetConsole(bool on) {
+  State().console.store(on);
+}
 
 void Log::AddFileSink(const std::string& path) {
   LogState& s = State();
@@ -111,14 +124,18 @@ LogCapture::LogCapture() {
   });
 }
 
-LogCapture::~LogCapture() { Log::RemoveListener(id_); }
+LogCapture::~LogCapture() {
+  Log::RemoveListener(id_);
+}
 
 std::vector<LogLine> LogCapture::Lines() const {
   std::lock_guard lock(mutex_);
   return lines_;
 }
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+  return Count(fragment) > 0;
+}
 
 int LogCapture::Count(std::string_view fragment) const {
   std::lock_guard lock(mutex_);

@@ -1,7 +1,9 @@
 #pragma once
 // The engine log. Levels order Log < Warning < Error < Exception; the filter drops every line
 // below it and can be switched at run time. Lines go to spdlog sinks (the console by default)
-// and to any capture installed by tests or the scenario runner. Safe to call from any thread.
+// and to any capture installed by tests or the scenario runner. Safe to call from any thread. On
+// a virtual clock a line logged inside tracked background work is written when that work's
+// results reach the main thread (see main_thread_queue.h), so the log's order repeats.
 
 #include <functional>
 #include <mutex>
