@@ -70,7 +70,8 @@ void main() {
   float sky = 0.5 + 0.5 * n.y;
   vec3 base = vColor.rgb;
   if (vStripes.x > 0.0) {
-    float v = fract(vV * vStripes.x + vStripes.y);
+    // Five links in each repeat of the texture.
+    float v = fract((vV * vStripes.x + vStripes.y) * 5.0);
     base *= mix(1.0, 1.0 - vStripes.z, step(0.5, v));
   }
   vec3 lit = base * (uLightColor * diffuse + vec3(uAmbient) * (0.6 + 0.4 * sky));

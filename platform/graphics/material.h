@@ -7,8 +7,10 @@
 // Texture coordinates run across a shape's local X (u) and along its local Z (v), from 0 at
 // the -0.5 side of the unit shape to 1 at the +0.5 side; `scale` repeats the texture that many
 // times over the shape and `offset` shifts it (in whole-texture units, so 1 is one repeat).
-//   Stripes  bands across v: the first half of each repeat is the shape's colour, the second
-//            half darkened by `contrast` (0 plain, 1 black). Tank tracks, crossings, kerbs.
+//   Stripes  five links across v in each repeat: the first half of each link is the shape's
+//            colour, the second half darkened by `contrast` (0 plain, 1 black). Tank tracks,
+//            crossings, kerbs. An offset that jumps by a whole number of links (a fifth of a
+//            repeat) shows no jump.
 
 #include <string>
 #include <string_view>
