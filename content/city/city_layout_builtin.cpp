@@ -24,7 +24,7 @@ constexpr std::string_view kBuiltInLayout = R"cityjson({
     "points": [[-320.0, 206.0], [320.0, 206.0], [320.0, -330.0], [-320.0, -330.0]],
     "loop": true,
     "bendRadius": 60.0,
-    "station": [-60.0, 199.0]
+    "station": [-45.0, 199.0]
   },
   "airstrip": {"center": [226.0, -55.0], "length": 470.0, "width": 30.0, "heading": 0.0},
   "playerStart": {"position": [-72.0, 1.0, -18.0], "heading": 0.0},

@@ -158,8 +158,8 @@ void BuildStation(Transform* rail, const TrackPath& path, Vector2 where) {
         {kPlatformWidth + 0.6f, 0.2f, 48}, kRoof, f.Turn());
   Shape("CanopyTrim", t, PrimitiveType::Box, f.At(kPlatformEdge - 0.1f, roofY - 0.15f, 0),
         {0.12f, 0.3f, 48}, kTrim, f.Turn());
-  for (int i = 0; i < 5; ++i) {
-    const float z = -22.0f + 11.0f * static_cast<float>(i);
+  // The middle is left free for the ramp.
+  for (float z : {-22.0f, -11.0f, 11.0f, 22.0f}) {
     Box("CanopyPost", t, f.At(kPlatformEdge + kPlatformWidth - 0.6f, kPlatformHeight + 1.7f, z),
         {0.2f, 3.4f, 0.2f}, kPost, true, Nav::None, kCityBuildingLayer, f.Turn());
   }

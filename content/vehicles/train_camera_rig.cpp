@@ -16,8 +16,10 @@ void TrainCameraRig::LateUpdate() {
   Vector3 ahead = target->forward();
   ahead.y = 0.0f;
   ahead = ahead.sqrMagnitude() > 1e-6f ? ahead.normalized() : Vector3::forward();
-  const Vector3 focus = target->position() + Vector3::up() * 2.5f + ahead * 6.0f;
-  const Vector3 want = target->position() - ahead * distance + Vector3::up() * height;
+  const Vector3 right = Vector3::Cross(Vector3::up(), ahead);
+  const Vector3 focus = target->position() + Vector3::up() * 2.0f + ahead * 4.0f;
+  const Vector3 want =
+      target->position() - ahead * distance + right * side + Vector3::up() * height;
   Transform* t = transform();
   if (!placed_) {
     t->set_position(want);

@@ -1,6 +1,7 @@
 #include "content/vehicles/train_template.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "animals/animal_camera.h"
@@ -13,6 +14,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
+#include "platform/graphics/on_screen_controls.h"
 #include "platform/graphics/shape_renderer.h"
 #include "platform/packages/rail/rail_track.h"
 #include "platform/packages/rail/track_bumper.h"
@@ -147,6 +149,8 @@ void BuildLocomotive(GameObject& loco, const TrainStyle& style, Train& train) {
           Vector3(0.28f, 0.28f, 0.1f), kLamp);
 
   train.trainEngine = Sound(loco, "Engine", "TrainEngine", 2.0f, true, true, 0.7f);
+  // A standing train is silent; the pitch follows the speed from the first move.
+  train.trainEngine->set_pitch(0.0f);
   train.brakeAudioSource = Sound(loco, "Brake", "TrainBrake", 1.0f, true, false, 0.8f);
   train.hornAudioSource = Sound(loco, "Horn", "TrainHorn", 1.6f, false, false, 1.0f);
 
@@ -289,6 +293,12 @@ void PlaceTrains(Scene&, GameController& gc) {
   Train* second = BuildTrain("GoodsTrain", track, stop + path.length() * 0.5f, goods);
 
   gc.trains = {first, second};
+  // The train's pads: Jump holds the brake, Roll sounds the horn.
+  if (GameObject* ui = gc.trainUI.get()) {
+    for (auto [pad, label] : {std::pair{"JumpButton", "Brake"}, std::pair{"RollButton", "Horn"}})
+      if (Transform* t = ui->transform()->Find(std::string("TouchControls/") + pad))
+        if (auto* button = t->gameObject()->GetComponent<OnScreenButton>()) button->label = label;
+  }
   if (AnimalCamera* cam = gc.trainCamera.get())
     cam->gameObject()->AddComponent<TrainCameraRig>()->camera = cam;
 }
