@@ -16,6 +16,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/system_notice.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/visibility_system.h"
 #include "platform/input/input.h"
@@ -28,6 +29,22 @@
 
 namespace cs::render {
 namespace {
+
+// Notices the player must see (progress not saved, an unusable data folder), on top of
+// everything, in a red strip across the top of the screen.
+void DrawSystemNotices(Vector2 screen) {
+  const std::vector<std::string> notices = SystemNotice::All();
+  if (notices.empty()) return;
+  ImDrawList* draw = ImGui::GetForegroundDrawList();
+  const float line = ImGui::GetTextLineHeightWithSpacing();
+  const float height = line * static_cast<float>(notices.size()) + 12.0f;
+  draw->AddRectFilled(ImVec2(0, 0), ImVec2(screen.x, height), IM_COL32(150, 20, 20, 230));
+  float y = 6.0f;
+  for (const std::string& text : notices) {
+    draw->AddText(ImVec2(12.0f, y), IM_COL32(255, 255, 255, 255), text.c_str());
+    y += line;
+  }
+}
 
 KeyCode MapKey(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z)
@@ -423,6 +440,7 @@ void FrontEnd::Impl::Render() {
   sdk.DrawViews(screen);
   sdk.DrawModal(*engine, screen, actions);
   if (overlay) DrawOverlay();
+  DrawSystemNotices(screen);
 
   ImGui::Render();
   glViewport(0, 0, width, height);
@@ -489,5 +507,6 @@ void FrontEnd::Impl::WriteScreenshot() {
     screenshotPath.clear();
   }
 }
+
 
 }  // namespace cs::render

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/core/text_limits.h"
 
 namespace cs {
 namespace {
@@ -53,6 +54,10 @@ bool Config::LoadFile(const std::string& path) {
 }
 
 bool Config::LoadText(std::string_view text) {
+  if (std::string problem = OutsideJsonProblem(text); !problem.empty()) {
+    Log::Error("config: the configuration text " + problem + "; it is not read");
+    return false;
+  }
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) return false;
   Flatten(j, "", values_);
