@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/core/text_limits.h"
 #include "platform/core/log.h"
+#include "platform/core/text_limits.h"
 #include "platform/math/mathf.h"
 
 namespace cs {
