@@ -293,11 +293,13 @@ void PlaceTrains(Scene&, GameController& gc) {
   Train* second = BuildTrain("GoodsTrain", track, stop + path.length() * 0.5f, goods);
 
   gc.trains = {first, second};
-  // The train's pads: Jump holds the brake, Roll sounds the horn.
+  // The train's pads: Jump holds the brake, Roll sounds the horn; a train has nothing to shoot.
   if (GameObject* ui = gc.trainUI.get()) {
     for (auto [pad, label] : {std::pair{"JumpButton", "Brake"}, std::pair{"RollButton", "Horn"}})
       if (Transform* t = ui->transform()->Find(std::string("TouchControls/") + pad))
         if (auto* button = t->gameObject()->GetComponent<OnScreenButton>()) button->label = label;
+    if (Transform* shoot = ui->transform()->Find("TouchControls/ShootButton"))
+      shoot->gameObject()->SetActive(false);
   }
   if (AnimalCamera* cam = gc.trainCamera.get())
     cam->gameObject()->AddComponent<TrainCameraRig>()->camera = cam;
