@@ -37,7 +37,10 @@ void Tank::Enter(VehicleInteraction* player) {
   playerCharacter = player;
   Vehicle::Enter(player);
   // The base sequence still moves and seats the character; nobody sees it.
-  if (player) player->gameObject()->SetActive(false);
+  if (player) {
+    player->gameObject()->SetActive(false);
+    hiding_ = true;
+  }
   ShowTankButtons(true);
   if (GameSession* session = GameSession::Current())
     session->EnterControlMode(ControlMode::Tank, carController.get());
@@ -76,9 +79,18 @@ void Tank::Braked() {
 Sequence Tank::Leaving() {
   Vehicle::Exit();
   co_await WaitFor{baseSequence};
+  ShowCharacter();
+}
+
+void Tank::ShowCharacter() {
+  hiding_ = false;
   if (VehicleInteraction* character = playerCharacter.get())
     character->gameObject()->SetActive(true);
   ShowTankButtons(false);
+}
+
+void Tank::OnDisable() {
+  if (hiding_) ShowCharacter();
 }
 
 void Tank::Update() {

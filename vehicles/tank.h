@@ -11,8 +11,10 @@
 //
 // An exit request while the boarding sequence still runs still brakes, but the tank then goes
 // on as it was (engine running, drag back to 0) instead of half-leaving with the player inside.
+// A tank that blows up (or is otherwise put away) with the character hidden inside shows it
+// again and hides the fire buttons, so the player is never left invisible.
 //
-// Callbacks: Update fires; OnCollisionEnter crushes.
+// Callbacks: Update fires; OnCollisionEnter crushes; OnDisable lets a hidden character go.
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
@@ -38,11 +40,16 @@ class Tank : public Vehicle {
   void Exit() override;
 
   void Update() override;
+  void OnDisable() override;
   void OnCollisionEnter(const Collision& collision) override;
 
  private:
   void Braked();
   Sequence Leaving();
+  void ShowCharacter();
+
+  // The character is hidden by this tank.
+  bool hiding_ = false;
 };
 
 }  // namespace cs

@@ -125,6 +125,22 @@ TEST_F(TankTest, AnExitDuringBoardingBrakesButLeavesThePlayerDriving) {
   EXPECT_TRUE(gc->tankUiBtns->activeSelf());
 }
 
+TEST_F(TankTest, BlownUpWithThePlayerInsideItLetsTheCharacterOut) {
+  Board(tank->gameObject());
+  StepSeconds(2.0);
+  ASSERT_FALSE(player->gameObject()->activeSelf());
+  Damager* armour = tank->GetComponent<Damager>();
+  ASSERT_NE(armour, nullptr);
+  armour->ApplyDamage(armour->currentHP + 1.0f);
+  Step(2);
+  EXPECT_EQ(GameObject::Find("Tank(Clone)"), nullptr);
+  EXPECT_TRUE(player->gameObject()->activeSelf());
+  EXPECT_EQ(player->transform()->parent(), nullptr);
+  EXPECT_FALSE(gc->tankUiBtns->activeSelf());
+  EXPECT_FALSE(gc->carCanvas->activeSelf());
+  EXPECT_TRUE(gc->characterCamera->activeSelf());
+}
+
 TEST_F(TankTest, WhatItRunsIntoTakes1000PerContactWhenItHasHealthAndNothingOtherwise) {
   enum class Kind { Car, Wall, Crate };
   struct Case {
