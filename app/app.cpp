@@ -105,7 +105,7 @@ struct Game {
 bool StartGame(const AppOptions& opt, bool freshStart, Game& g, std::string& error) {
   if (!LoadAppConfig(opt, g.config, error)) return false;
   g.dataDir = ResolveDataDir(opt.dataDir);
-  Log::AddFileSink((fs::path(g.dataDir) / "game.log").string());
+  Log::OpenSessionFile(g.dataDir);
   if (opt.headless) {
     g.clock = std::make_unique<VirtualClock>();
   } else {
@@ -145,6 +145,8 @@ int Play(const AppOptions& opt, const std::string& script, ScenarioRunner& runne
       std::fprintf(stderr, "city-sandbox: %s: %s\n", opt.script.c_str(), runner.error().c_str());
       return kExitUsage;
     }
+    // --frames and --seconds bound a scripted run too.
+    runner.SetRunLimits(frames, seconds);
     passed = runner.Run();
     if (!passed) std::fprintf(stderr, "%s: %s\n", opt.script.c_str(), runner.error().c_str());
   } else if (beforeFrame) {
@@ -227,15 +229,32 @@ std::string DefaultConfigPath(const std::string& argv0) {
 }
 
 bool LoadAppConfig(const AppOptions& opt, Config& config, std::string& error) {
-  std::string path = opt.configPath.empty() ? DefaultConfigPath("") : opt.configPath;
-  if (path.empty()) {
+  // The shipped configuration is the base; a --config file is laid over it, so a partial file
+  // changes only what it names (and a key it misspells is a warning, not a silent default).
+  const std::string shipped = DefaultConfigPath("");
+  if (shipped.empty()) {
     Log::Warning("no configuration file found; running on built-in defaults");
-  } else if (!config.LoadFile(path) && !opt.configPath.empty()) {
-    error = "cannot read the configuration " + path;
-    return false;
+  } else {
+    config.LoadFile(shipped);
+  }
+  if (!opt.configPath.empty()) {
+    std::error_code ec;
+    const bool same = !shipped.empty() && fs::equivalent(opt.configPath, shipped, ec);
+    Config user;
+    if (!user.LoadFile(opt.configPath)) {
+      error = "cannot read the configuration " + opt.configPath;
+      return false;
+    }
+    if (!same) {
+      if (shipped.empty()) {
+        config = user;
+      } else {
+        config.LayerOver(user, opt.configPath);
+      }
+    }
   }
   for (const std::string& o : opt.overrides)
-    if (!config.ApplyOverride(o)) {
+    if (!config.ApplyCheckedOverride(o)) {
       error = "--set wants key=value, not \"" + o + "\"";
       return false;
     }

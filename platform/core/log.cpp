@@ -4,7 +4,13 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <utility>
 
@@ -72,7 +78,13 @@ void Log::AddFileSink(const std::string& path) {
         "cs-file", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true));
     s.file_logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
     s.file_logger->set_level(spdlog::level::trace);
-    s.file_logger->flush_on(spdlog::level::warn);
+    // Each line reaches the file at once: a killed run keeps everything it wrote.
+    s.file_logger->flush_on(spdlog::level::trace);
+    std::error_code ec;
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
   } catch (const spdlog::spdlog_ex& e) {
     s.console_logger->error("log file {} could not be opened: {}", path, e.what());
   }
@@ -130,6 +142,43 @@ std::string Log::Colorize(std::string_view text, std::string_view color, bool bo
   if (bold) out += "</b>";
   out += "</color>";
   return out;
+}
+
+std::string Log::OpenSessionFile(const std::string& dir, int keep) {
+  namespace fs = std::filesystem;
+  const fs::path folder(dir);
+  // Held for the rest of the process: the lock says this copy owns the folder's session log.
+  static int lockFd = -1;
+  static std::string lockedDir;
+  bool owner = lockFd >= 0 && lockedDir == dir;
+  if (!owner) {
+    const std::string lockPath = (folder / "game.lock").string();
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      if (lockFd >= 0) ::close(lockFd);
+      lockFd = fd;
+      lockedDir = dir;
+      owner = true;
+    } else if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  std::error_code ec;
+  fs::path path = folder / "game.log";
+  if (owner) {
+    auto numbered = [&](int n) { return folder / ("game." + std::to_string(n) + ".log"); };
+    fs::remove(numbered(keep), ec);
+    for (int n = keep - 1; n >= 1; --n)
+      if (fs::exists(numbered(n), ec)) fs::rename(numbered(n), numbered(n + 1), ec);
+    if (fs::exists(path, ec)) fs::rename(path, numbered(1), ec);
+  } else {
+    path = folder / ("game-" + std::to_string(::getpid()) + ".log");
+  }
+  AddFileSink(path.string());
+  if (!owner)
+    Warning("Another copy of the game is running on " + dir + "; this copy logs to " +
+            path.string());
+  return path.string();
 }
 
 }  // namespace cs
