@@ -74,7 +74,13 @@ std::vector<SceneDefinition> GameBuildList() {
 #endif
 }
 
+// A scenario script is a few hundred lines; anything past this is not one.
+constexpr std::uintmax_t kMaxScriptBytes = 8u * 1024 * 1024;
+
 bool ReadFile(const std::string& path, std::string& out) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  if (ec || size > kMaxScriptBytes) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream ss;
@@ -281,7 +287,7 @@ int RunApp(const AppOptions& opt, const std::string& argv0) {
 #endif
   std::string script;
   if (!opt.script.empty() && !ReadFile(opt.script, script)) {
-    std::fprintf(stderr, "city-sandbox: cannot read the scenario %s\n", opt.script.c_str());
+    std::fprintf(stderr, "city-sandbox: cannot read the scenario %s (missing, unreadable or over 8 MB)\n", opt.script.c_str());
     return kExitUsage;
   }
   Log::SetConsole(opt.verbose || !opt.headless);

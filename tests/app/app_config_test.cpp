@@ -46,6 +46,7 @@ TEST_F(AppConfigTest, ConfigFileIsLaidOverTheShippedOneAndItsMistakesAreNamed) {
   opt.overrides = {"sim.ads.rewarded.duration=abc", "sim.ads.rewardedd.duration=5",
                    "game.title=Ours"};
   LogCapture log;
+  Config config;
   std::string error;
   ASSERT_TRUE(LoadAppConfig(opt, config, error)) << error;
 
@@ -62,6 +63,7 @@ TEST_F(AppConfigTest, ConfigFileIsLaidOverTheShippedOneAndItsMistakesAreNamed) {
 }
 
 TEST_F(AppConfigTest, NanAndInfinityReadAsTheDefault) {
+  Config config;
   for (const char* text : {"nan", "NaN", "inf", "-inf", "1e999"}) {
     config.Set("x", text);
     EXPECT_EQ(config.GetDouble("x", 2.5), 2.5) << text;
