@@ -3,11 +3,13 @@
 #include <memory>
 
 #include "ads/ad_controller.h"
+#include "ads/ads_ids.h"
 #include "ads/ads_startup.h"
 #include "ads/device_settings_manager.h"
 #include "ads/inapp_review_manager.h"
 #include "ads/qx_admob.h"
 #include "ads/remote_config.h"
+#include "ads/tenjin_sdk_initializer.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
@@ -38,7 +40,11 @@ void AddStartupServices(Scene&) {
   controller->shouldResetIntersititialTimeOnReward = true;
   controller->bannerPosition = AdViewPosition::BottomCenter;
   go->AddComponent<InappReviewManager>();
-  go->AddComponent<QxAdmob>();
+  auto* admob = go->AddComponent<QxAdmob>();
+  admob->bannerId = AdsIds::AdmobBannerId();
+  admob->appOpenID = AdsIds::AdmobAppOpenId();
+  admob->bannerPosition = NetworkAdPosition::Bottom;
+  go->AddComponent<TenjinSdkInitializer>();
   auto* settings = go->AddComponent<AdsSettings>();
   auto* device = go->AddComponent<DeviceSettingsManager>();
   device->_adsSettings = settings;
