@@ -10,6 +10,7 @@
 #include "ads/qx_admob.h"
 #include "ads/remote_config.h"
 #include "ads/tenjin_sdk_initializer.h"
+#include "game/garbage_memory_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
@@ -58,6 +59,8 @@ void AddStartupServices(Scene&) {
   go->AddComponent<QXSessionTimeManager>()->sessionTimeMethod =
       QXSessionTimeManager::SessionTimeMethods::TimedSequence;
   go->AddComponent<CountryCheck::CountryChecker>();
+  // Paces the engine's collector from the first frame of the run.
+  go->AddComponent<GarbageMemoryManager>();
   // The permission dialog sends the game to the background and spends the skip of the next
   // app-open ad; over the start-up scene it would cost the launch's own app-open ad. It is asked
   // once the start-up scene has handed over to the first other scene.
