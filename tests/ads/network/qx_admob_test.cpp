@@ -11,11 +11,13 @@
 
 #include "../controller/ad_controller_fixture.h"
 #include "ads/ad_constants.h"
+#include "ads/banner_ad_controller.h"
 #include "ads/tenjin_sdk_initializer.h"
 #include "platform/core/time.h"
 #include "platform/sdk/ads/simulated_attribution_sdk.h"
 #include "platform/sdk/ads/simulated_second_ad_network_sdk.h"
 #include "platform/sdk/services/device_profile.h"
+#include "services/country_checker.h"
 
 namespace cs {
 namespace {
@@ -349,6 +351,35 @@ TEST_F(QxAdmobTest, ShowingWithoutAnAdLoadsOneAndAFailedLoadIsOnlyLogged) {
   Seconds(10.0);
   EXPECT_EQ(net->calls().Count("LoadAppOpenAd"), 1) << "no retry after a failed load";
   EXPECT_FALSE(admob->appOpenAd);
+}
+
+TEST_F(QxAdmobTest,
+       TheSimpleBannerControllerStaysInertUntilStartedAndThenShowsAfterNineGameSeconds) {
+  auto* simple =
+      Build([] { return GameObject::Create("Banner")->AddComponent<BannerAdController>(); });
+  EXPECT_EQ(BannerAdController::Instance(), simple);
+  Seconds(15.0);
+  EXPECT_TRUE(net->calls().Calls().empty());
+
+  CountryCheck::CountryChecker::russiaCountry = true;
+  simple->InitializeAdMob();
+  Seconds(2.0);
+  EXPECT_TRUE(net->calls().Calls().empty());
+  CountryCheck::CountryChecker::russiaCountry = false;
+
+  simple->adUnitId = kNetworkBanner;
+  simple->InitializeAdMob();
+  ASSERT_TRUE(Until([&] { return log.Contains("AdMob initialized."); }, 2.0));
+  Seconds(8.5);
+  EXPECT_EQ(net->calls().Count("CreateBannerView"), 0);
+  ASSERT_TRUE(Until([&] { return log.Contains("Banner loaded."); }, 2.0));
+  auto b = NetworkBanner();
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->size.kind, AdSize::Kind::AnchoredAdaptive);
+  simple->HideBanner();
+  EXPECT_FALSE(NetworkBanner()->visible);
+  simple->DestroyBanner();
+  EXPECT_TRUE(net->Banners().empty());
 }
 
 // Hands every ad object it is given back to the test.
