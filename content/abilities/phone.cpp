@@ -219,7 +219,7 @@ MobilePhone* BuildPhone(Transform* canvas, GameController& gc, GameObject& playe
   auto* spawns = GameObject::Create("VehicleSpawnPoints", player.transform());
   GameObject::Create("SpawnPoint", spawns->transform())
       ->transform()
-      ->set_localPosition(Vector3(3.5f, -1.0f, 5.0f));
+      ->set_localPosition(Vector3(3.2f, -1.0f, 1.5f));
   phone->spawnPointsParent = spawns->transform();
   return phone;
 }

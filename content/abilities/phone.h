@@ -9,7 +9,7 @@
 // screen's centre so the medium-rectangle ad beside it covers nothing: a body with its six
 // screens (home with its apps, email, style, the cheats list, the dial pad with the field and
 // keypad, the call screen), and the Back, Home and Close keys. The vehicle spawn point is a
-// child of `player`, a few metres ahead and to the right of it.
+// child of `player`, three metres to its right and a little ahead.
 
 #include <string>
 #include <vector>
