@@ -16,6 +16,7 @@
 #include "content/damage/damage_parts.h"
 #include "content/police/police_hud.h"
 #include "content/scenes/build_list.h"
+#include "content/scenes/rating_panel.h"
 #include "content/scenes/ui_kit.h"
 #include "content/vehicles/player_character.h"
 #include "content/vehicles/vehicle_templates.h"
@@ -285,6 +286,8 @@ void BuildGamePlayScene(Scene& scene) {
   ui::MakeButton("ContinueBtn", adBreak->transform(), "Continue", {0.5f, 0.35f}, {0, 0}, {380, 120},
                  Call(gc, &GameController::ShowTimerAD), ui::kAccent);
   gc->adBreakPanel = adBreak;
+
+  BuildRatingPanel(canvas);
 
   auto* loading = ui::Panel("LoadingPanel", canvas, Color(0.02f, 0.02f, 0.04f, 1.0f), false);
   ui::Label("Title", loading->transform(), "Loading", {0.5f, 0.5f}, {0, 80}, {800, 100}, 56);
