@@ -5,6 +5,7 @@
 #   docs/driving.png   behind the wheel: a car taken over from the traffic, driven down its lane
 #   docs/tank.png      the tank firing across the car park
 #   docs/train.png     the passenger train at the station
+#   docs/phone.png     the phone's dial pad with a code half typed, beside the cheats MREC
 # Builds the release preset first (into $CS_BUILD_DIR when set, else build/release). Needs no
 # real display.
 set -euo pipefail
@@ -96,10 +97,30 @@ key E
 wait seconds 2
 EOF
 
+# The phone out of the pocket, a code being dialled.
+cat >"$work/phone.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait frames 30
+permission deny
+click GameCanvas/HUD/CheatBtn
+wait frames 2
+click GameCanvas/CheatPanel/Screens/MainScreen/DialApp
+click GameCanvas/CheatPanel/Screens/DailScreen/Key2
+click GameCanvas/CheatPanel/Screens/DailScreen/Key0
+click GameCanvas/CheatPanel/Screens/DailScreen/Key2
+wait frames 10
+EOF
+
 # The profile editor's medium-rectangle ad would stay over the menu once the editor is closed.
 shot menu --set sim.ads.mrec.fillRate=0 --script tests/scenarios/first_launch_profile.txt
 shot gameplay --script tests/scenarios/play_to_gameplay.txt
 shot driving --script "$work/driving.txt"
 shot tank --script "$work/tank.txt"
 shot train --script "$work/train.txt"
-echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/tank.png docs/train.png"
+shot phone --script "$work/phone.txt"
+echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/tank.png docs/train.png docs/phone.png"

@@ -7,13 +7,16 @@
 #include <string>
 #include <utility>
 
+#include "abilities/mobile_phone.h"
 #include "abilities/weapon_selection.h"
 #include "animals/animal_camera.h"
+#include "content/abilities/phone.h"
 #include "content/abilities/player_weapons.h"
 #include "content/city/city.h"
 #include "content/damage/damage_parts.h"
 #include "content/police/police_hud.h"
 #include "content/scenes/build_list.h"
+#include "content/scenes/rating_panel.h"
 #include "content/scenes/ui_kit.h"
 #include "content/vehicles/player_character.h"
 #include "content/vehicles/train_template.h"
@@ -200,8 +203,8 @@ void BuildGamePlayScene(Scene& scene) {
       ui::Label("DashCount", hud->transform(), "5", {1, 1}, {-160, -70}, {120, 90}, 48);
   ui::MakeButton("BackBtn", hud->transform(), "Menu", {0, 1}, {120, -70}, {200, 90},
                  Call(gc, &GameController::MainMenu));
-  ui::MakeButton("CheatBtn", hud->transform(), "Cheats", {0, 1}, {340, -70}, {200, 90},
-                 Call(gc, &GameController::OnCheatBtnClick));
+  Button* cheatButton = ui::MakeButton("CheatBtn", hud->transform(), "Cheats", {0, 1}, {340, -70},
+                                       {200, 90}, Call(gc, &GameController::OnCheatBtnClick));
   gc->HUD = hud;
   BuildCashLabel(hud->transform());
   SetUpPoliceSystem(*police, hud->transform(), player->transform());
@@ -241,15 +244,14 @@ void BuildGamePlayScene(Scene& scene) {
   gc->aeroPlaneUI = ControlSet("AeroPlaneUI", canvas, gc);
   gc->boatUI = ControlSet("BoatUI", canvas, gc);
 
-  // Panels above the controls, in the order they stack.
-  auto* cheat = ui::Panel("CheatPanel", canvas, ui::kPanel, false, 160);
-  ui::Label("Title", cheat->transform(), "Cheats", {0.5f, 1.0f}, {0, -80}, {800, 100}, 56);
-  ui::MakeButton("CloseBtn", cheat->transform(), "Close", {0.5f, 0.0f}, {0, 100}, {320, 110},
-                 [hide = Hide(cheat), close = Call(gc, &GameController::OnCheatPanelClose)] {
-                   hide();
-                   close();
-                 });
-  gc->cheatPanel = cheat;
+  // Panels above the controls, in the order they stack. The cheat button takes the phone out
+  // and puts the on-foot controls away until it is closed or a call brings a vehicle.
+  RegisterVehicleTemplates();
+  auto* phone = BuildPhone(canvas, *gc, *player);
+  gc->cheatPanel = phone->gameObject();
+  cheatButton->onClick.AddListener([controls = Ref<GameObject>(characterUI)] {
+    if (GameObject* o = controls.get()) o->SetActive(false);
+  });
 
   auto* weaponPanel = ui::Panel("WeaponUnlockPanel", canvas, ui::kPanel, false, 260);
   ui::Label("Title", weaponPanel->transform(), "Watch an ad to take this weapon", {0.5f, 0.7f},
@@ -287,6 +289,8 @@ void BuildGamePlayScene(Scene& scene) {
                  Call(gc, &GameController::ShowTimerAD), ui::kAccent);
   gc->adBreakPanel = adBreak;
 
+  BuildRatingPanel(canvas);
+
   auto* loading = ui::Panel("LoadingPanel", canvas, Color(0.02f, 0.02f, 0.04f, 1.0f), false);
   ui::Label("Title", loading->transform(), "Loading", {0.5f, 0.5f}, {0, 80}, {800, 100}, 56);
   gc->loadingFillBar =
@@ -295,8 +299,7 @@ void BuildGamePlayScene(Scene& scene) {
 
   GameObject::Create("BuildManager")->AddComponent<BuildManager>();
 
-  // The city places its parked vehicles, traffic and pedestrians from these templates.
-  RegisterVehicleTemplates();
+  // The city places its parked vehicles, traffic and pedestrians from the templates.
   BuildCity(scene);
   NameTrafficCars(scene);
   PlaceTrains(scene, *gc);
