@@ -14,7 +14,7 @@
 #include "platform/packages/third_person/swimming.h"
 #include "platform/packages/third_person/third_person_controller.h"
 #include "platform/packages/third_person/third_person_input.h"
-#include "platform/packages/third_person/water_volume.h"
+#include "platform/packages/water/water_volume.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
