@@ -21,6 +21,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/input_field.h"
 #include "render/audio_output.h"
+#include "render/game_pad.h"
 #include "render/gl.h"
 #include "render/scene_renderer.h"
 #include "render/sdk_overlay.h"
@@ -103,6 +104,7 @@ struct FrontEnd::Impl {
   UiDrawer ui;
   SdkOverlay sdk;
   AudioOutput audio;
+  GamePads pads;
   ActionQueue actions;
   ImFont* font = nullptr;
 
@@ -211,6 +213,7 @@ bool FrontEnd::Open(Engine& engine, const FrontEndOptions& options) {
     return false;
   }
   if (!options.mute) m.audio.Open();
+  m.pads.Open();
   SDL_GL_GetDrawableSize(m.window, &m.width, &m.height);
   Impl* self = impl_.get();
   engine.renderer = [self] { self->Render(); };
@@ -227,6 +230,7 @@ void FrontEnd::Close() {
   }
   if (m.engine) m.engine->renderer = nullptr;
   m.audio.Close();
+  m.pads.Close();
   if (m.imgui) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
@@ -266,9 +270,14 @@ void FrontEnd::Impl::FeedKeyboard() {
       keyAxes[i] = values[i];
     }
   }
-  // The keyboard's own axes follow WASD too (the ship and the small boat read these).
-  if (h != stdAxes[0]) Input::SetAxis("Horizontal", stdAxes[0] = h);
-  if (v != stdAxes[1]) Input::SetAxis("Vertical", stdAxes[1] = v);
+  // The standard axes (the ship and the small boat read these) follow WASD, or a game pad's
+  // stick where the keys are idle.
+  float padH = 0.0f, padV = 0.0f;
+  if (!typing) pads.Read(padH, padV);
+  float sh = h != 0.0f ? h : padH;
+  float sv = v != 0.0f ? v : padV;
+  if (sh != stdAxes[0]) Input::SetAxis("Horizontal", stdAxes[0] = sh);
+  if (sv != stdAxes[1]) Input::SetAxis("Vertical", stdAxes[1] = sv);
 
   const bool buttons[3] = {key(SDL_SCANCODE_SPACE), key(SDL_SCANCODE_H),
                            key(SDL_SCANCODE_F) || mouseShoot};
@@ -287,6 +296,7 @@ bool FrontEnd::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     ImGui_ImplSDL2_ProcessEvent(&e);
+    m.pads.HandleEvent(e);
     switch (e.type) {
       case SDL_QUIT:
         m.closed = true;
