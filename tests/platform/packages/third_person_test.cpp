@@ -143,6 +143,16 @@ TEST_F(ThirdPersonTest, JumpingCostsStaminaUnlessSwitchedOff) {
   EXPECT_LT(jumpPeak(), 0.05f) << "not enough stamina to jump";
   EXPECT_FLOAT_EQ(controller->currentStamina, 10.0f);
 
+  // A free jump (out of a vehicle) goes up with too little stamina and spends none.
+  float base = Position().y, peak = base;
+  EXPECT_TRUE(controller->Jump(false));
+  for (int i = 0; i < 90; ++i) {
+    Step();
+    peak = std::max(peak, Position().y);
+  }
+  EXPECT_NEAR(peak - base, controller->jumpHeight, 0.15f);
+  EXPECT_FLOAT_EQ(controller->currentStamina, 10.0f);
+
   controller->jumpUsesStamina = false;
   EXPECT_NEAR(jumpPeak(), controller->jumpHeight, 0.15f);
   EXPECT_FLOAT_EQ(controller->currentStamina, 10.0f);
