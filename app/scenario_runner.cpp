@@ -629,6 +629,23 @@ void ScenarioRunner::RegisterBuiltins() {
     why = Quote(c.args[0]) + " reads " + Quote(t->text());
     return false;
   });
+  // Puts an object (the player, say) at a point, facing a heading, for a script that starts
+  // beside something far from the start; a rigid body on it goes along at the next step.
+  AddCommand("teleport", 4, 5, [needPath](const ScenarioCommand& c, std::string& why) {
+    GameObject* go = nullptr;
+    if (!needPath(c.args[0], go, why)) return false;
+    double v[4] = {0, 0, 0, 0};
+    for (size_t i = 1; i < c.args.size(); ++i)
+      if (!ParseDouble(c.args[i], v[i - 1])) {
+        why = "X Y Z [HEADING] must be numbers";
+        return false;
+      }
+    Vector3 at{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+    Quaternion facing = c.args.size() > 4 ? Quaternion::Euler(0.0f, static_cast<float>(v[3]), 0.0f)
+                                          : go->transform()->rotation();
+    go->transform()->SetPositionAndRotation(at, facing);
+    return true;
+  });
   AddCommand("expect-near", 5, 5, [this, needPath](const ScenarioCommand& c, std::string& why) {
     GameObject* go = nullptr;
     if (!needPath(c.args[0], go, why)) return false;

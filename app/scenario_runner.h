@@ -28,6 +28,7 @@
 //   expect-active PATH | expect-inactive PATH
 //   expect-text PATH TEXT    the Text on the object (or below it) reads exactly TEXT
 //   expect-near PATH X Y Z DIST
+//   teleport PATH X Y Z [HEADING]   puts the object there, facing HEADING degrees if given
 //   expect-scene NAME
 //   wait-until-log TEXT TIMEOUT | wait-until-scene NAME TIMEOUT | wait-until-active PATH TIMEOUT
 //                            waits at most TIMEOUT seconds of real time; a log line that

@@ -110,7 +110,9 @@ void AeroPlane::ReleaseCameraRig() {
   camera_rig_ = nullptr;
 }
 
-void AeroPlane::OnDestroy() { ReleaseCameraRig(); }
+void AeroPlane::OnDestroy() {
+  ReleaseCameraRig();
+}
 
 // --- flying ---
 
@@ -200,9 +202,9 @@ void AeroPlane::Move(float rollInput, float pitchInput, float yawInput, float th
     Vector3 nose = rotation * Vector3::forward();
     float cosine = Vector3::Dot(nose, velocity.normalized());
     m_AeroFactor = cosine * cosine;
-    Vector3 aligned = Vector3::Lerp(
-        velocity, nose * forward_speed_,
-        Mathf::Clamp01(forward_speed_ * m_AeroFactor * m_AerodynamicEffect * dt));
+    Vector3 aligned =
+        Vector3::Lerp(velocity, nose * forward_speed_,
+                      Mathf::Clamp01(forward_speed_ * m_AeroFactor * m_AerodynamicEffect * dt));
     body->set_velocity(aligned);
     velocity = aligned;
     if (velocity.sqrMagnitude() > 0.0f) {
@@ -217,10 +219,12 @@ void AeroPlane::Move(float rollInput, float pitchInput, float yawInput, float th
   Vector3 right = rotation * Vector3::right();
   Vector3 up = rotation * Vector3::up();
   Vector3 liftDirection = Vector3::Cross(velocity, right);
-  liftDirection = liftDirection.magnitude() < 0.00001f ? Vector3::zero() : liftDirection.normalized();
-  float zeroLift = m_ZeroLiftSpeed == 0.0f
-                       ? 0.0f
-                       : Mathf::Clamp01((forward_speed_ - m_ZeroLiftSpeed) / (0.0f - m_ZeroLiftSpeed));
+  liftDirection =
+      liftDirection.magnitude() < 0.00001f ? Vector3::zero() : liftDirection.normalized();
+  float zeroLift =
+      m_ZeroLiftSpeed == 0.0f
+          ? 0.0f
+          : Mathf::Clamp01((forward_speed_ - m_ZeroLiftSpeed) / (0.0f - m_ZeroLiftSpeed));
   float lift = forward_speed_ * forward_speed_ * m_Lift * zeroLift * m_AeroFactor;
   body->AddForce(forward * engine_power_ + liftDirection * lift, ForceMode::Force);
 

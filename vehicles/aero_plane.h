@@ -100,8 +100,7 @@ class AeroPlane : public Vehicle {
   // Mounts the camera rig on the aeroplane and gives the player control.
   void ActiveControl(Transform* camera);
   // One step of the flight model.
-  void Move(float rollInput, float pitchInput, float yawInput, float throttleInput,
-            bool airBrakes);
+  void Move(float rollInput, float pitchInput, float yawInput, float throttleInput, bool airBrakes);
 
   void Awake() override;
   void FixedUpdate() override;

@@ -29,7 +29,9 @@ float Boat::TargetFieldOfView(float speed) {
   return kRestFov + kFovWidening * (3.0f * t * t - 2.0f * t * t * t);
 }
 
-void Boat::Awake() { StartSequence(StartUp()); }
+void Boat::Awake() {
+  StartSequence(StartUp());
+}
 
 Sequence Boat::StartUp() {
   Show(boatVirtualCamera, false);

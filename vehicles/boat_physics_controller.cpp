@@ -7,7 +7,9 @@
 
 namespace cs {
 
-void BoatPhysicsController::Awake() { rb_ = GetComponent<Rigidbody>(); }
+void BoatPhysicsController::Awake() {
+  rb_ = GetComponent<Rigidbody>();
+}
 
 void BoatPhysicsController::Update() {
   last_lift_ = 0.0f;

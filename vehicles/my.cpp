@@ -9,7 +9,9 @@
 
 namespace cs {
 
-void My::Awake() { rb_ = GetComponent<Rigidbody>(); }
+void My::Awake() {
+  rb_ = GetComponent<Rigidbody>();
+}
 
 void My::Update() {
   Rigidbody* rb = rb_.get();

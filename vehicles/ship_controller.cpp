@@ -8,7 +8,9 @@
 
 namespace cs {
 
-void ShipController::Awake() { rigidbody_ = GetComponent<Rigidbody>(); }
+void ShipController::Awake() {
+  rigidbody_ = GetComponent<Rigidbody>();
+}
 
 void ShipController::Update() {
   Rigidbody* rb = rigidbody_.get();
@@ -23,9 +25,13 @@ void ShipController::Update() {
   else if (rudder < -maxRudder)
     rudder = -maxRudder;
 
-  // Astern of the heading, turned about the vertical by the rudder and half a turn.
+  // Astern of the heading, turned about the vertical by the rudder and half a turn; only its
+  // share across the heading is kept, so the water's push on the rudder turns the ship and a
+  // centred rudder does not drive it on faster the faster it goes.
+  Vector3 bow = Quaternion::Euler(0.0f, heading, 0.0f) * Vector3::forward();
   Vector3 rudderDirection =
       Quaternion::Euler(0.0f, heading - rudder + 180.0f, 0.0f) * Vector3::back();
+  rudderDirection -= bow * Vector3::Dot(rudderDirection, bow);
 
   float vertical = Input::GetAxis("Vertical");
   if (vertical > 0.0f)

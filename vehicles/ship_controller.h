@@ -6,10 +6,10 @@
 // Each rendered frame: `speed` becomes the squared speed of the ship; the rudder turns at
 // `rudderDelta` degrees per second of full horizontal input, held within +-`maxRudder`; the
 // throttle steps by `throttleStep` each frame the vertical axis is pushed (up or down, without
-// bounds); a rudder force of `speed` x `speedRate` acts at `oRudder`, along the ship's heading
-// turned by the rudder angle (so a rudder to starboard pushes the stern to port and the bow
-// swings to starboard), and the thrust, `throttle` x `throttleRate`, acts along the bow.
-// The ship moves in the horizontal plane: its heading is its turn about the vertical.
+// bounds); a rudder force of `speed` x `speedRate` x sin(rudder) acts across the ship at
+// `oRudder` (a rudder to starboard pushes the stern to port and the bow swings to starboard,
+// and a centred rudder pushes nothing), and the thrust, `throttle` x `throttleRate`, acts along
+// the bow. The ship moves in the horizontal plane: its heading is its turn about the vertical.
 //
 // Callbacks: Awake finds the body; Update steers and pushes.
 

@@ -15,6 +15,7 @@
 #include "content/police/police_hud.h"
 #include "content/scenes/build_list.h"
 #include "content/scenes/ui_kit.h"
+#include "content/vehicles/aircraft_and_boats.h"
 #include "content/vehicles/player_character.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "game/build_manager.h"
@@ -297,6 +298,7 @@ void BuildGamePlayScene(Scene& scene) {
   RegisterVehicleTemplates();
   BuildCity(scene);
   NameTrafficCars(scene);
+  PlaceAircraftAndBoats(scene, *gc);
 }
 
 }  // namespace cs

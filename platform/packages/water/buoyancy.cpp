@@ -28,6 +28,10 @@ void Buoyancy::Awake() {
   body_ = GetComponent<Rigidbody>();
 }
 
+void Buoyancy::Start() {
+  if (initOnStart && !initialized_) InitBuoyant();
+}
+
 void Buoyancy::InitBuoyant() {
   if (!body_) body_ = GetComponent<Rigidbody>();
   Rigidbody* rb = body_.get();

@@ -13,8 +13,9 @@
 // lighter than water therefore settles with density / waterDensity of its volume under, and rocks
 // to rest.
 //
-// Callbacks: OnTriggerEnter/Exit track the WaterVolume the body is in; FixedUpdate applies the
-// forces (nothing before InitBuoyant, nothing while the body is kinematic).
+// Callbacks: Start samples the hull when `initOnStart` is set; OnTriggerEnter/Exit track the
+// WaterVolume the body is in; FixedUpdate applies the forces (nothing before InitBuoyant,
+// nothing while the body is kinematic).
 
 #include <vector>
 
@@ -36,6 +37,8 @@ class Buoyancy : public Behaviour {
   // Per second, per unit of submerged mass.
   float damping = 2.0f;
   float waterDrag = 1.0f;
+  // Samples the hull by itself on its first frame (a hull nobody prepares).
+  bool initOnStart = false;
 
   // Builds the sampling of the hull and starts the simulation.
   void InitBuoyant();
@@ -48,6 +51,7 @@ class Buoyancy : public Behaviour {
   WaterVolume* water() const { return water_.get(); }
 
   void Awake() override;
+  void Start() override;
   void FixedUpdate() override;
   void OnTriggerEnter(Collider* other) override;
   void OnTriggerExit(Collider* other) override;
