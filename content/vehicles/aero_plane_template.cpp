@@ -31,8 +31,10 @@ void BuildAeroPlane(GameObject& root) {
   root.set_layer(kPlayerVehicleLayer);
   auto* rb = root.AddComponent<Rigidbody>();
   rb->set_mass(AeroPlane::kParkedMass);
-  rb->set_drag(0.05f);
-  rb->set_angularDrag(0.08f);
+  // The flight model scales both with speed: together they set the top speed (about 160 units
+  // per second) and how briskly the aeroplane answers the stick.
+  rb->set_drag(0.1f);
+  rb->set_angularDrag(0.1f);
   rb->set_interpolation(RigidbodyInterpolation::Interpolate);
   rb->set_collisionDetectionMode(CollisionDetectionMode::Continuous);
   rb->set_centerOfMass(Vector3(0, 1.3f, 0.3f));
@@ -115,8 +117,10 @@ void BuildAeroPlane(GameObject& root) {
   plane->enterTrigger = TriggerNames::CarEnter;
   plane->exitTrigger = TriggerNames::CarExit;
   plane->sitPoint = Child(root, "Seat", Vector3(0, 1.95f, 0.9f))->transform();
+  // Up and out beside the nose: a pilot who leaves in flight drops clear of the wing and the
+  // tail sweeping past; on the ground it is a jump down from the cockpit.
   plane->doorPoint =
-      Child(root, "DoorPoint", Vector3(-1.9f, 1.0f, 2.4f), Quaternion::Euler(0, 90, 0))
+      Child(root, "DoorPoint", Vector3(-2.6f, 4.6f, 2.4f), Quaternion::Euler(0, 90, 0))
           ->transform();
   root.AddComponent<CarInteraction>();
 

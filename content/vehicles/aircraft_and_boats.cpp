@@ -22,6 +22,7 @@ namespace {
 
 constexpr Color kPlanks{0.52f, 0.38f, 0.24f, 1.0f};
 constexpr Color kPosts{0.30f, 0.22f, 0.15f, 1.0f};
+constexpr Color kFarmland{0.36f, 0.54f, 0.28f, 1.0f};
 // The jetty's deck stands this high; the character stands on it with its origin a unit up.
 constexpr float kDeckTop = 0.3f;
 
@@ -57,6 +58,50 @@ void BuildJetty(Transform* lake, float shoreX, float z, float reach, float surfa
         Vector3(0.25f, kDeckTop - bed, 0.25f), kPosts, false, Nav::None, kCityGroundLayer);
 }
 
+// Farmland round the city out to `reach` units past its edge, so there is ground to fly over
+// and to come down on wherever an aircraft goes: four slabs level with the city's ground and a
+// patchwork of fields on them.
+void BuildCountryside(Transform* cityRoot, float reach) {
+  using city::Box;
+  using city::Nav;
+  Engine& e = Engine::Current();
+  const std::string terrain = std::string(kCityRootName) + "/Terrain/";
+  GameObject* westSlab = e.Find(terrain + "GroundWest");
+  GameObject* eastSlab = e.Find(terrain + "GroundEast");
+  auto* west = westSlab ? westSlab->GetComponent<BoxCollider>() : nullptr;
+  auto* east = eastSlab ? eastSlab->GetComponent<BoxCollider>() : nullptr;
+  if (!west || !east) return;
+  const Vector3 w = westSlab->transform()->position(), ws = west->size();
+  const Vector3 ea = eastSlab->transform()->position(), es = east->size();
+  const float minX = w.x - ws.x * 0.5f, maxX = ea.x + es.x * 0.5f;
+  const float minZ = w.z - ws.z * 0.5f, maxZ = w.z + ws.z * 0.5f;
+  const float top = w.y + ws.y * 0.5f, depth = ws.y;
+  auto* land = GameObject::Create("Countryside", Vector3::zero(), Quaternion::identity(), cityRoot);
+  Transform* t = land->transform();
+  auto slab = [&](const char* name, float x0, float z0, float x1, float z1) {
+    Box(name, t, Vector3((x0 + x1) * 0.5f, top - depth * 0.5f, (z0 + z1) * 0.5f),
+        Vector3(x1 - x0, depth, z1 - z0), kFarmland, true, Nav::None, kCityGroundLayer);
+  };
+  slab("FarWest", minX - reach, minZ - reach, minX, maxZ + reach);
+  slab("FarEast", maxX, minZ - reach, maxX + reach, maxZ + reach);
+  slab("FarSouth", minX, minZ - reach, maxX, minZ);
+  slab("FarNorth", minX, maxZ, maxX, maxZ + reach);
+  // Fields in rings round the city, each a little different in colour.
+  const Color fields[] = {{0.55f, 0.60f, 0.25f, 1},
+                          {0.70f, 0.62f, 0.30f, 1},
+                          {0.30f, 0.48f, 0.22f, 1},
+                          {0.45f, 0.38f, 0.25f, 1}};
+  const float size = 300.0f;
+  int n = 0;
+  for (float x = minX - reach + size; x < maxX + reach - size; x += size * 1.4f)
+    for (float z = minZ - reach + size; z < maxZ + reach - size; z += size * 1.4f) {
+      if (x > minX - size && x < maxX + size && z > minZ - size && z < maxZ + size) continue;
+      const Color c = fields[(n++ * 7 + static_cast<int>(x * 0.01f)) & 3];
+      Box("Field", t, Vector3(x, top + 0.02f, z), Vector3(size, 0.02f, size * 0.8f), c, false,
+          Nav::None, kCityGroundLayer);
+    }
+}
+
 }  // namespace
 
 void RegisterAircraftAndBoatTemplates() {
@@ -73,6 +118,7 @@ void PlaceAircraftAndBoats(Scene&, GameController& gc) {
 
   Engine& e = Engine::Current();
   const std::string root = kCityRootName;
+  if (GameObject* city = e.Find(root)) BuildCountryside(city->transform(), 2500.0f);
   if (GameObject* pad = e.Find(root + "/Helipad"))
     Place(kHelicopterTemplate, pad->transform()->position(), Quaternion::identity(), "Helicopter");
   else

@@ -120,7 +120,7 @@ void BuildBoat(GameObject& root) {
   boat->iKPoints.rightHand = Child(*seat, "RightHand", Vector3(0.15f, -0.05f, 0.55f))->transform();
   root.AddComponent<CarInteraction>();
 
-  parts::OfferVolume(root, boat, Vector3(0, 1.0f, 0), Vector3(6.0f, 3.0f, 7.5f));
+  parts::OfferVolume(root, boat, Vector3(0.8f, 1.0f, 0), Vector3(7.6f, 3.2f, 7.5f));
   AddVehicleDamage(root);
 }
 

@@ -80,9 +80,13 @@ int Depth(const Transform* t) {
   return d;
 }
 
-float SqrtSurface(float v) { return std::sqrt(std::max(0.0f, v)); }
+float SqrtSurface(float v) {
+  return std::sqrt(std::max(0.0f, v));
+}
 
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vector3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool Finite(Quaternion q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
@@ -118,7 +122,7 @@ Backend::Backend() {
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                      solver_.get(), config_.get());
+                                                     solver_.get(), config_.get());
   // Gravity and drag are applied by the service itself (see Integrate).
   world_->setGravity(btVector3(0, 0, 0));
   world_->setForceUpdateAllAabbs(false);
@@ -157,7 +161,9 @@ Backend::~Backend() {
 
 // ------------------------------------------------------------------ registration
 
-const BodySim* Backend::SimOf(const Rigidbody* rb) { return rb ? rb->sim_.get() : nullptr; }
+const BodySim* Backend::SimOf(const Rigidbody* rb) {
+  return rb ? rb->sim_.get() : nullptr;
+}
 
 void Backend::Register(Rigidbody* rb) {
   if (rb->sim_) return;
@@ -703,7 +709,8 @@ void Backend::SyncTransforms() {
     Quaternion q = t->rotation();
     if (!Same(p, b->lastPos) || !Same(q, b->lastRot)) {
       if (!Finite(p) || !Finite(q)) {
-        Log::Warning("'" + b->owner->name() + "' was moved to a non-finite pose; the body stays put");
+        Log::Warning("'" + b->owner->name() +
+                     "' was moved to a non-finite pose; the body stays put");
         b->lastPos = p;
         b->lastRot = q;
         continue;
@@ -857,7 +864,8 @@ void Backend::Integrate(BodySim& b, float dt) {
   btVector3 lv = ToBt(v) * body->getLinearFactor();
   w *= body->getAngularFactor();
   if (!std::isfinite(lv.length2()) || !std::isfinite(w.length2())) {
-    Log::Warning("rigid body '" + rb.name() + "' was given a non-finite force or velocity; it is stopped");
+    Log::Warning("rigid body '" + rb.name() +
+                 "' was given a non-finite force or velocity; it is stopped");
     lv.setZero();
     w.setZero();
   }
@@ -885,9 +893,9 @@ class FirstObstacle final : public btCollisionWorld::ConvexResultCallback {
     return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-    btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                : r.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                      r.m_hitNormalLocal;
+    btVector3 n = normalInWorld
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (n.dot(motion_) >= 0.0f) return m_closestHitFraction;
     if (r.m_hitFraction < m_closestHitFraction) {
       m_closestHitFraction = r.m_hitFraction;
@@ -938,8 +946,7 @@ void Backend::WriteBack() {
     if (!moved) continue;
     order_.emplace_back(Depth(b->owner->transform()), b);
   }
-  InsertionSort(order_,
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  InsertionSort(order_, [](const auto& x, const auto& y) { return x.first < y.first; });
   for (auto& [depth, b] : order_) {
     Vector3 p;
     Quaternion q;
@@ -960,13 +967,16 @@ void Backend::ApplyInterpolation() {
     if (b->inWorld && !b->kinematic && b->owner->interpolation_ != RigidbodyInterpolation::None)
       order_.emplace_back(Depth(b->owner->transform()), b);
   if (order_.empty()) return;
-  InsertionSort(order_,
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  InsertionSort(order_, [](const auto& x, const auto& y) { return x.first < y.first; });
   const TimeState& time = Engine::Current().time();
   float fixed = time.fixedDeltaTime > 0.0f ? time.fixedDeltaTime : 0.02f;
   float ahead = static_cast<float>(time.time - time.fixedTime);
   float alpha = Mathf::Clamp01(ahead / fixed);
   for (auto& [depth, b] : order_) {
+    Transform* t = b->owner->transform();
+    // Game code moved it since the last step or frame: that is a teleport for the next step to
+    // take, not a pose to draw over.
+    if (!Same(t->position(), b->lastPos) || !Same(t->rotation(), b->lastRot)) continue;
     Vector3 p;
     Quaternion q;
     OriginPose(*b, p, q);
@@ -976,7 +986,6 @@ void Backend::ApplyInterpolation() {
     } else {
       p += FromBt(b->body->getLinearVelocity()) * (alpha * fixed);
     }
-    Transform* t = b->owner->transform();
     t->set_position(p);
     t->set_rotation(q);
     b->lastPos = t->position();
@@ -1010,7 +1019,9 @@ void Backend::SceneUnloading(Scene& scene) {
   for (Collider* c : colliders) Unregister(c);
 }
 
-void Backend::SceneLoaded() { unloading_ = nullptr; }
+void Backend::SceneLoaded() {
+  unloading_ = nullptr;
+}
 
 // ------------------------------------------------------------------ contacts
 
@@ -1138,7 +1149,9 @@ void Backend::DispatchContacts() {
   if (delivering_ == 0) Recycle(graveyard_);
 }
 
-bool Backend::PairLive(const ContactPair& p) const { return FindPair(p.key) == &p; }
+bool Backend::PairLive(const ContactPair& p) const {
+  return FindPair(p.key) == &p;
+}
 
 ContactPair* Backend::FindPair(uint64_t key) const {
   auto it = std::lower_bound(index_.begin(), index_.end(), key,
@@ -1207,7 +1220,8 @@ void Backend::EndPairsOf(const Collider* c, bool notify) {
 }
 
 Collision& Backend::Scratch(int depth) {
-  while (static_cast<int>(scratch_.size()) <= depth) scratch_.push_back(std::make_unique<Collision>());
+  while (static_cast<int>(scratch_.size()) <= depth)
+    scratch_.push_back(std::make_unique<Collision>());
   return *scratch_[static_cast<size_t>(depth)];
 }
 

@@ -86,8 +86,17 @@ void HelicopterController::Steer(float turnInput, float pitchInput, float rollIn
   Rigidbody* rb = body_.get();
   Quaternion current = rb->rotation();
   float heading = current.eulerAngles().y;
-  Quaternion wanted = Quaternion::Euler(0.0f, heading, 0.0f) *
-                      Quaternion::Euler(pitchInput * maxTilt, 0.0f, -rollInput * maxTilt);
+  Quaternion yaw = Quaternion::Euler(0.0f, heading, 0.0f);
+  // Degrees: pitch nose down, roll right wing down.
+  float pitch = pitchInput * maxTilt;
+  float roll = rollInput * maxTilt;
+  // A centred stick leans against the drift, so the helicopter comes to a hover where it is.
+  Vector3 drift = Quaternion::Inverse(yaw) * rb->velocity();
+  if (pitchInput == 0.0f && !grounded_)
+    pitch = Mathf::Clamp(-drift.z * hoverBrake, -maxTilt, maxTilt);
+  if (rollInput == 0.0f && !grounded_)
+    roll = Mathf::Clamp(-drift.x * hoverBrake, -maxTilt, maxTilt);
+  Quaternion wanted = yaw * Quaternion::Euler(pitch, 0.0f, -roll);
   float degrees = 0.0f;
   Vector3 axis;
   (wanted * Quaternion::Inverse(current)).ToAngleAxis(degrees, axis);
@@ -95,7 +104,9 @@ void HelicopterController::Steer(float turnInput, float pitchInput, float rollIn
   // Heading is the turn input's alone.
   tilt -= Vector3::up() * Vector3::Dot(tilt, Vector3::up());
   Vector3 spin = tilt + Vector3::up() * (turnInput * turnRate * Mathf::Deg2Rad);
-  rb->AddTorque((spin - rb->angularVelocity()) * angularResponse, ForceMode::Acceleration);
+  // The body's angular drag is made up, so the turn rate asked for is the rate flown.
+  rb->AddTorque((spin - rb->angularVelocity()) * angularResponse + spin * rb->angularDrag(),
+                ForceMode::Acceleration);
 }
 
 void HelicopterController::FixedUpdate() {

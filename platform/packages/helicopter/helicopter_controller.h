@@ -9,11 +9,12 @@
 //   "Horizontal1" turn (yaw) at up to `turnRate`;
 //   "Vertical"    tilt forward and back, "Horizontal" tilt sideways, up to `maxTilt`: the tilted
 //                 lift moves the helicopter that way.
-// Turn and tilt input are ignored while the helicopter stands on the ground; it levels itself
-// whenever the stick is centred. Without control the engine keeps its force (nothing is read).
-// Writing 0 to `EngineForce` brings the engine to rest: no lift, both rotors stop, the engine
-// sound stops. Rotor and sound follow the force: main rotor 80 x force deg/s (at most 3000),
-// tail rotor 40 x force deg/s, sound pitch force / 40 (at most 1.2), none below 0.
+// Turn and tilt input are ignored while the helicopter stands on the ground. In the air a
+// centred tilt stick leans against the drift until the helicopter hovers on the spot, level.
+// Without control the engine keeps its force (nothing is read). Writing 0 to `EngineForce` brings
+// the engine to rest: no lift, both rotors stop, the engine sound stops. Rotor and sound follow the
+// force: main rotor 80 x force deg/s (at most 3000), tail rotor 40 x force deg/s, sound pitch force
+// / 40 (at most 1.2), none below 0.
 //
 // Callbacks: Awake finds the body; FixedUpdate reads input and applies lift and torques;
 // Update turns the rotors and sets the engine sound.
@@ -58,6 +59,8 @@ class HelicopterController : public Behaviour {
   float turnRate = 70.0f;     // degrees per second
   float maxTilt = 25.0f;      // degrees
   float tiltResponse = 3.0f;  // per second
+  // Degrees of tilt against the drift per unit per second of it, with the tilt stick centred.
+  float hoverBrake = 1.5f;
   float angularResponse = 8.0f;
   // Lift fades to nothing over the last `ceilingFade` units below this height.
   float ceiling = 400.0f;

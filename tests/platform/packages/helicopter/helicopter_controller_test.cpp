@@ -154,9 +154,10 @@ TEST_F(HelicopterTest, InTheAirItTurnsAndFliesWhereTheStickTilts) {
     Vector3 moved = body->position() - start;
     EXPECT_GT(Vector3::Dot(moved, c.way), 30.0f);
     EXPECT_NEAR(body->position().y, start.y, 3.0f) << "the height holds in forward flight";
-    StepSeconds(6.0);
+    StepSeconds(8.0);
+    EXPECT_LT(body->velocity().magnitude(), 0.5f) << "a centred stick brakes to a hover";
     EXPECT_LT(Vector3::Angle(body->rotation() * Vector3::up(), Vector3::up()), 2.0f)
-        << "levels itself when the stick is centred";
+        << "and levels";
   }
 
   TouchInput::SetAxis("Horizontal1", 1.0f);
