@@ -3,7 +3,8 @@
 // `raycastDistance` long, against `surfaceLayer`; when it finds the surface less than
 // `floatingHeight` below, the object's rigid body is pushed up with an acceleration of
 // `floatingForce` x (`floatingHeight` - distance), whatever its mass. Higher up, or with no
-// surface below, nothing is added.
+// surface below, nothing is added. Being per frame, not per physics step, the push into each
+// step grows with the frame rate, and so does the height the object floats at.
 //
 // Callbacks: Awake finds the body; Update pushes.
 
