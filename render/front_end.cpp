@@ -270,12 +270,14 @@ void FrontEnd::Impl::FeedKeyboard() {
       keyAxes[i] = values[i];
     }
   }
-  // The standard axes (the ship and the small boat read these) follow WASD, or a game pad's
-  // stick where the keys are idle.
+  // The standard axes (the ship and the jet boat read these, whoever the player is) follow
+  // I J K L, or a game pad's stick where those keys are idle; WASD stays the player's own.
+  float kh = (key(SDL_SCANCODE_L) ? 1.0f : 0.0f) - (key(SDL_SCANCODE_J) ? 1.0f : 0.0f);
+  float kv = (key(SDL_SCANCODE_I) ? 1.0f : 0.0f) - (key(SDL_SCANCODE_K) ? 1.0f : 0.0f);
   float padH = 0.0f, padV = 0.0f;
   if (!typing) pads.Read(padH, padV);
-  float sh = h != 0.0f ? h : padH;
-  float sv = v != 0.0f ? v : padV;
+  float sh = kh != 0.0f ? kh : padH;
+  float sv = kv != 0.0f ? kv : padV;
   if (sh != stdAxes[0]) Input::SetAxis("Horizontal", stdAxes[0] = sh);
   if (sv != stdAxes[1]) Input::SetAxis("Vertical", stdAxes[1] = sv);
 

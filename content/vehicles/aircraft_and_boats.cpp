@@ -4,6 +4,7 @@
 
 #include "content/city/city.h"
 #include "content/city/city_parts.h"
+#include "content/scenes/ui_kit.h"
 #include "content/vehicles/aero_plane_template.h"
 #include "content/vehicles/boat_templates.h"
 #include "content/vehicles/helicopter_template.h"
@@ -102,6 +103,14 @@ void BuildCountryside(Transform* cityRoot, float reach) {
     }
 }
 
+// What the two sticks of a vehicle's control set do, above each stick.
+void LabelSticks(GameObject* controls, const char* left, const char* right) {
+  if (!controls) return;
+  Transform* t = controls->transform();
+  if (*left) ui::Label("MoveStickLabel", t, left, {0, 0}, {260, 460}, {420, 50}, 28);
+  if (*right) ui::Label("LookStickLabel", t, right, {1, 0}, {-195, 390}, {230, 50}, 28);
+}
+
 }  // namespace
 
 void RegisterAircraftAndBoatTemplates() {
@@ -112,6 +121,9 @@ void RegisterAircraftAndBoatTemplates() {
 
 void PlaceAircraftAndBoats(Scene&, GameController& gc) {
   RegisterAircraftAndBoatTemplates();
+  LabelSticks(gc.HeliUI.get(), "TILT", "CLIMB / TURN");
+  LabelSticks(gc.aeroPlaneUI.get(), "THROTTLE / RUDDER", "PITCH / ROLL");
+  LabelSticks(gc.boatUI.get(), "AHEAD / STEER", "");
   // The boat camera takes the view of the boarded boat's own virtual camera.
   if (GameObject* boatCamera = gc.boatCamera.get())
     if (!boatCamera->GetComponent<CameraBrain>()) boatCamera->AddComponent<CameraBrain>();

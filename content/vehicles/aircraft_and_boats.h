@@ -4,7 +4,9 @@
 // ("City/Airstrip/RunwayStart") facing down the runway, and on the lake a jetty from the east
 // shore with two boats ("Boat", "Boat2") alongside its T-head, the ship ("Ship"), the jet boat
 // ("JetBoat") and a line of buoys ("Buoy0".."Buoy5") down the channel. The session's boat camera
-// gets the brain that follows the boarded boat's own virtual camera. A city without one of the
+// gets the brain that follows the boarded boat's own virtual camera, and the helicopter, aeroplane
+// and boat control sets get a caption over each stick. Farmland ("City/Countryside") stretches
+// far round the city so that aircraft always have ground below. A city without one of the
 // places gets a warning in the log and goes without those vehicles.
 
 namespace cs {

@@ -30,7 +30,7 @@ constexpr Color kDeck{0.55f, 0.38f, 0.22f, 1.0f};
 constexpr Color kGlass{0.30f, 0.48f, 0.60f, 1.0f};
 constexpr Color kDark{0.12f, 0.12f, 0.14f, 1.0f};
 constexpr Color kNavy{0.10f, 0.16f, 0.32f, 1.0f};
-constexpr Color kFoam{0.96f, 0.98f, 1.0f, 0.7f};
+constexpr Color kFoam{0.97f, 0.98f, 1.0f, 0.9f};
 constexpr Color kSeat{0.85f, 0.82f, 0.75f, 1.0f};
 
 // A solid box on the hull's own layer.
@@ -87,11 +87,13 @@ void BuildBoat(GameObject& root) {
   auto* buoyancy = root.AddComponent<Buoyancy>();
   buoyancy->density = 450.0f;
 
-  GameObject* splash = Child(root, "Splash", Vector3(0, 0.25f, -2.9f));
+  // At the waterline: the keel rides 0.45 under the surface.
+  GameObject* splash = Child(root, "Splash", Vector3(0, 0.5f, -2.7f));
   GameObject* spray = Child(*splash, "Spray", {});
-  Part(*spray, "Wake", P::Sphere, Vector3(0, 0, -0.6f), Vector3(1.6f, 0.35f, 1.8f), kFoam);
-  for (float x : {-0.8f, 0.8f})
-    Part(*spray, "Plume", P::Sphere, Vector3(x, 0.2f, 0.2f), Vector3(0.6f, 0.5f, 0.9f), kFoam);
+  Part(*spray, "Wake", P::Sphere, Vector3(0, 0, -1.2f), Vector3(2.2f, 0.2f, 3.2f), kFoam);
+  Part(*spray, "Trail", P::Sphere, Vector3(0, 0, -3.4f), Vector3(1.4f, 0.12f, 3.0f), kFoam);
+  for (float x : {-0.7f, 0.7f})
+    Part(*spray, "Plume", P::Sphere, Vector3(x, 0.2f, 0.0f), Vector3(0.7f, 0.5f, 1.0f), kFoam);
   auto* craft = root.AddComponent<CraftLook>();
   craft->boat = engine;
   craft->spray = spray->transform();

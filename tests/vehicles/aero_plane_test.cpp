@@ -87,8 +87,8 @@ TEST_F(AeroPlaneModelTest, PullingTheThrottleFullyBackAlsoPutsOnTheAirBrakesTrip
     float vertical;
     bool brakes;
   };
-  for (const Case& c : {Case{-1.0f, true}, Case{-0.6f, true}, Case{-0.5f, false},
-                        Case{0.0f, false}, Case{1.0f, false}}) {
+  for (const Case& c : {Case{-1.0f, true}, Case{-0.6f, true}, Case{-0.5f, false}, Case{0.0f, false},
+                        Case{1.0f, false}}) {
     SCOPED_TRACE(c.vertical);
     Fly(Vector3(0, 500, 0), Vector3::zero(), 120.0f);
     TouchInput::SetAxis("Vertical", c.vertical);
@@ -124,8 +124,8 @@ TEST_F(AeroPlaneModelTest, AtStandstillOnlyTheNoseWheelSteersAndTheSurfacesShowT
     EXPECT_FLOAT_EQ(w->motorTorque(), plane->groundSpeed * 0.5f);
   EXPECT_NEAR(Quaternion::Angle(plane->pitchWing->localRotation(), Quaternion::Euler(18, 0, 0)),
               0.0f, 0.1f);
-  EXPECT_NEAR(Quaternion::Angle(plane->yawWing->localRotation(), Quaternion::Euler(0, 15, 0)),
-              0.0f, 0.1f);
+  EXPECT_NEAR(Quaternion::Angle(plane->yawWing->localRotation(), Quaternion::Euler(0, 15, 0)), 0.0f,
+              0.1f);
   // No torque at standstill: full stick does not tip or roll the aeroplane on its wheels.
   TouchInput::SetAxis("Vertical", 0.0f);
   StepSeconds(1.0);
@@ -171,7 +171,8 @@ TEST_F(AeroPlaneModelTest, TheFollowCameraKeepsItsOwnOrientationAndTrailsItsTarg
   StepSeconds(3.0);
   EXPECT_FLOAT_EQ(cam->rotationOffset.y, 80.0f);
   EXPECT_LT(Quaternion::Angle(cam->transform()->rotation(), Quaternion::Euler(80, 30, 0)), 0.1f);
-  Vector3 wanted = plane->transform()->position() + Quaternion::Euler(0, 90, 0) * Vector3(0, 5, -20);
+  Vector3 wanted =
+      plane->transform()->position() + Quaternion::Euler(0, 90, 0) * Vector3(0, 5, -20);
   EXPECT_LT(Vector3::Distance(cam->transform()->position(), wanted), 0.5f);
 }
 

@@ -33,8 +33,8 @@ TEST_F(BuoyTest, TheLiftFollowsTheHeightOverTheSurfaceAndStopsAtTheFloatingHeigh
   struct Case {
     float height, lift;
   };
-  for (const Case& c : {Case{1.5f, 5.0f}, Case{1.0f, 10.0f}, Case{2.0f, 0.0f},
-                        Case{3.0f, 0.0f}, Case{6.0f, 0.0f}}) {
+  for (const Case& c : {Case{1.5f, 5.0f}, Case{1.0f, 10.0f}, Case{2.0f, 0.0f}, Case{3.0f, 0.0f},
+                        Case{6.0f, 0.0f}}) {
     SCOPED_TRACE(c.height);
     Vector3 p = body->position();
     p.y = surface + c.height;

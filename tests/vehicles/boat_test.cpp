@@ -42,8 +42,7 @@ class BoatTest : public GameplayCityFixture {
 
 TEST_F(BoatTest, AfterStartUpABoatFacesNorthWhereItWasPutAndFloats) {
   const Vector3 at(-270.0f, -0.85f, -60.0f);
-  GameObject* go =
-      Instantiate(Resources::Load(kBoatTemplate), at, Quaternion::Euler(8, 70, -5));
+  GameObject* go = Instantiate(Resources::Load(kBoatTemplate), at, Quaternion::Euler(8, 70, -5));
   ASSERT_NE(go, nullptr);
   auto* rb = go->GetComponent<Rigidbody>();
   EXPECT_TRUE(rb->isKinematic());
