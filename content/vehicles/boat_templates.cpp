@@ -82,7 +82,6 @@ void BuildBoat(GameObject& root) {
   Part(*outboard, "Cowl", P::Box, Vector3(0, 0.35f, -0.1f), Vector3(0.45f, 0.5f, 0.55f), kDark);
   Part(*outboard, "Leg", P::Box, Vector3(0, -0.3f, -0.1f), Vector3(0.15f, 0.9f, 0.2f), kDark);
   engine->engineModel = outboard->transform();
-  engine->engineSound = parts::EngineLoop(root, "BoatEngine", 0.6f, true);
 
   auto* buoyancy = root.AddComponent<Buoyancy>();
   buoyancy->density = 450.0f;
@@ -94,6 +93,8 @@ void BuildBoat(GameObject& root) {
   Part(*spray, "Trail", P::Sphere, Vector3(0, 0, -3.4f), Vector3(1.4f, 0.12f, 3.0f), kFoam);
   for (float x : {-0.7f, 0.7f})
     Part(*spray, "Plume", P::Sphere, Vector3(x, 0.2f, 0.0f), Vector3(0.7f, 0.5f, 1.0f), kFoam);
+  // The engine is heard while the splash shows: while the boat is boarded.
+  engine->engineSound = parts::EngineLoop(*splash, "BoatEngine", 0.6f, true);
   auto* craft = root.AddComponent<CraftLook>();
   craft->boat = engine;
   craft->spray = spray->transform();
