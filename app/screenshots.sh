@@ -5,6 +5,8 @@
 #   docs/driving.png   behind the wheel: a car taken over from the traffic, driven down its lane
 #   docs/helicopter.png, docs/aeroplane.png, docs/boat.png   lifting off from the helipad,
 #                      banking after take-off from the airstrip, turning out from the jetty
+#   docs/tank.png      the tank firing across the car park
+#   docs/train.png     the passenger train at the station
 # Builds the release preset first (into $CS_BUILD_DIR when set, else build/release). Needs no
 # real display.
 set -euo pipefail
@@ -102,10 +104,57 @@ axis Horizontal -0.3
 wait seconds 2.5
 EOF
 
+# Aboard the tank parked in the car park, the gun fired at the car across it; the picture is
+# the frame after the shot, with the muzzle flash.
+cat >"$work/tank.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait frames 2
+permission deny
+axis Vertical -1
+axis Horizontal 0.8
+wait-until-active GameCanvas/EnterBtn 10
+axis Vertical 0
+axis Horizontal 0
+key E
+wait seconds 2
+press Shoot
+wait frames 1
+EOF
+
+# The walk of tests/scenarios/ride_train.txt to the station, then aboard the passenger train.
+cat >"$work/train.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 30 NoFill
+wait-until-scene MainMenu 5
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait frames 2
+permission deny
+axis Horizontal 1
+wait seconds 6
+axis Horizontal 0
+axis Vertical 1
+wait seconds 49.3
+axis Vertical 0
+axis Horizontal 1
+wait-until-active GameCanvas/EnterBtn 15
+axis Horizontal 0
+key E
+wait seconds 2
+EOF
+
 # The profile editor's medium-rectangle ad would stay over the menu once the editor is closed.
 shot menu --set sim.ads.mrec.fillRate=0 --script tests/scenarios/first_launch_profile.txt
 shot gameplay --script tests/scenarios/play_to_gameplay.txt
 shot driving --script "$work/driving.txt"
+shot tank --script "$work/tank.txt"
+shot train --script "$work/train.txt"
 for craft in helicopter aeroplane boat; do shot "$craft" --script "$work/$craft.txt"; done
-echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png" \
-  "docs/helicopter.png docs/aeroplane.png docs/boat.png"
+echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/tank.png" \
+  "docs/train.png docs/helicopter.png docs/aeroplane.png docs/boat.png"

@@ -308,6 +308,11 @@ std::pair<Transform*, Transform*> GameController::HandOverAnimal(Component* vehi
   return {animal, animal};
 }
 
+void GameController::ShowVehicleControls(ControlMode mode, bool show) {
+  if (mode == ControlMode::Tank) SetActive(tankUiBtns, show);
+  if (mode == ControlMode::Train) SetActive(trainUI, show);
+}
+
 void GameController::SwitchToCarControll(CarController* carController) {
   EnterControlMode(ControlMode::Car, carController);
 }

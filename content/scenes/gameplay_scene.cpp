@@ -9,14 +9,15 @@
 
 #include "abilities/weapon_selection.h"
 #include "animals/animal_camera.h"
-#include "content/damage/damage_parts.h"
 #include "content/abilities/player_weapons.h"
 #include "content/city/city.h"
+#include "content/damage/damage_parts.h"
 #include "content/police/police_hud.h"
 #include "content/scenes/build_list.h"
 #include "content/scenes/ui_kit.h"
 #include "content/vehicles/aircraft_and_boats.h"
 #include "content/vehicles/player_character.h"
+#include "content/vehicles/train_template.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "game/build_manager.h"
 #include "game/game_controller.h"
@@ -27,6 +28,7 @@
 #include "platform/graphics/light.h"
 #include "platform/graphics/on_screen_controls.h"
 #include "platform/graphics/shape_renderer.h"
+#include "platform/input/input.h"
 #include "platform/packages/helicopter/helicopter_camera.h"
 #include "platform/packages/motorbike/bike_camera.h"
 #include "platform/packages/third_person/swimming.h"
@@ -228,7 +230,7 @@ void BuildGamePlayScene(Scene& scene) {
 
   auto* carCanvas = ControlSet("CarCanvas", canvas, gc);
   auto* tankButtons = ui::Group("TankUiBtns", carCanvas->transform(), false);
-  FireButton(tankButtons->transform(), {});
+  FireButton(tankButtons->transform(), [] { TouchInput::PressButton("Shoot"); });
   gc->carCanvas = carCanvas;
   gc->tankUiBtns = tankButtons;
   gc->bikeUI = ControlSet("BikeUI", canvas, gc);
@@ -298,6 +300,7 @@ void BuildGamePlayScene(Scene& scene) {
   RegisterVehicleTemplates();
   BuildCity(scene);
   NameTrafficCars(scene);
+  PlaceTrains(scene, *gc);
   PlaceAircraftAndBoats(scene, *gc);
 }
 

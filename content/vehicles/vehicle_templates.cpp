@@ -5,6 +5,7 @@
 
 #include "content/damage/damage_parts.h"
 #include "content/vehicles/aircraft_and_boats.h"
+#include "content/vehicles/tank_template.h"
 #include "content/vehicles/vehicle_parts.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_clip.h"
@@ -379,6 +380,7 @@ void RegisterVehicleTemplates() {
         MakeTemplate(style.name, [&style](GameObject& root) { BuildBike(root, style); }));
   Resources::Register(kTrafficCarTemplate, MakeTemplate("TrafficCar", BuildTrafficCar));
   Resources::Register(kPedestrianTemplate, MakeTemplate("Pedestrian", BuildPedestrian));
+  RegisterTankTemplate();
   RegisterAircraftAndBoatTemplates();
 }
 
