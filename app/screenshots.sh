@@ -3,6 +3,8 @@
 #   docs/menu.png      the main menu (after the first launch's profile editor is closed)
 #   docs/gameplay.png  the gameplay scene, reached through the menu by a scenario script
 #   docs/driving.png   behind the wheel: a car taken over from the traffic, driven down its lane
+#   docs/helicopter.png, docs/aeroplane.png, docs/boat.png   lifting off from the helipad,
+#                      banking after take-off from the airstrip, turning out from the jetty
 #   docs/tank.png      the tank firing across the car park
 #   docs/train.png     the passenger train at the station
 #   docs/phone.png     the phone's dial pad with a code half typed, beside the cheats MREC
@@ -49,6 +51,57 @@ wait seconds 2
 key E
 wait-until-active CarCamera 10
 axis Vertical 1
+wait seconds 2.5
+EOF
+
+# Beside each vehicle (by teleport, the player's start is far from all three), aboard and away.
+start='fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+permission deny
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait frames 10'
+cat >"$work/helicopter.txt" <<EOF
+$start
+teleport Player 141.5 1.2 72.6 90
+wait-until-active GameCanvas/EnterBtn 10
+key E
+wait-until-active HeliCamera 10
+axis Vertical1 1
+wait seconds 3.5
+axis Vertical1 0.3
+axis Vertical 0.7
+axis Horizontal1 -0.6
+wait seconds 2
+EOF
+cat >"$work/aeroplane.txt" <<EOF
+$start
+teleport Player 224.2 1.2 -278 90
+wait-until-active GameCanvas/EnterBtn 10
+key E
+wait-until-active GameCanvas/AeroPlaneUI 10
+axis Vertical 1
+wait seconds 5.5
+axis Vertical1 -0.3
+wait seconds 0.4
+axis Vertical1 0
+axis Horizontal1 1
+wait seconds 0.5
+axis Horizontal1 0
+wait seconds 1
+EOF
+cat >"$work/boat.txt" <<EOF
+$start
+teleport Player -238.3 1.3 -8 -90
+wait-until-active GameCanvas/EnterBtn 10
+key E
+wait seconds 1.8
+axis Vertical 1
+axis Horizontal -1
+wait seconds 1.6
+axis Horizontal -0.3
 wait seconds 2.5
 EOF
 
@@ -123,4 +176,6 @@ shot driving --script "$work/driving.txt"
 shot tank --script "$work/tank.txt"
 shot train --script "$work/train.txt"
 shot phone --script "$work/phone.txt"
-echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/tank.png docs/train.png docs/phone.png"
+for craft in helicopter aeroplane boat; do shot "$craft" --script "$work/$craft.txt"; done
+echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/tank.png" \
+  "docs/train.png docs/phone.png docs/helicopter.png docs/aeroplane.png docs/boat.png"

@@ -18,6 +18,7 @@
 #include "content/scenes/build_list.h"
 #include "content/scenes/rating_panel.h"
 #include "content/scenes/ui_kit.h"
+#include "content/vehicles/aircraft_and_boats.h"
 #include "content/vehicles/player_character.h"
 #include "content/vehicles/train_template.h"
 #include "content/vehicles/vehicle_templates.h"
@@ -303,6 +304,7 @@ void BuildGamePlayScene(Scene& scene) {
   BuildCity(scene);
   NameTrafficCars(scene);
   PlaceTrains(scene, *gc);
+  PlaceAircraftAndBoats(scene, *gc);
 }
 
 }  // namespace cs

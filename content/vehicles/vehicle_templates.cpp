@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "content/damage/damage_parts.h"
+#include "content/vehicles/aircraft_and_boats.h"
 #include "content/vehicles/tank_template.h"
 #include "content/vehicles/vehicle_parts.h"
 #include "platform/anim/animator.h"
@@ -380,6 +381,7 @@ void RegisterVehicleTemplates() {
   Resources::Register(kTrafficCarTemplate, MakeTemplate("TrafficCar", BuildTrafficCar));
   Resources::Register(kPedestrianTemplate, MakeTemplate("Pedestrian", BuildPedestrian));
   RegisterTankTemplate();
+  RegisterAircraftAndBoatTemplates();
 }
 
 void PlaceVehicles(Scene&) {
