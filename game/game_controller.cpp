@@ -224,6 +224,11 @@ void GameController::EnterControlMode(ControlMode mode, Component* vehicle) {
 }
 
 void GameController::SetControlsShown(ControlMode mode, bool shown) {
+  // The tank drives with the car's controls; what it switches itself is its fire buttons.
+  if (mode == ControlMode::Tank) {
+    SetActive(tankUiBtns, shown);
+    return;
+  }
   for (const ControlModeRow& row : ControlModes())
     if (row.mode == mode && row.controls) row.controls->SetActive(shown);
 }
@@ -306,11 +311,6 @@ std::pair<Transform*, Transform*> GameController::HandOverAnimal(Component* vehi
     cam->SetTarget(animal);
   }
   return {animal, animal};
-}
-
-void GameController::ShowVehicleControls(ControlMode mode, bool show) {
-  if (mode == ControlMode::Tank) SetActive(tankUiBtns, show);
-  if (mode == ControlMode::Train) SetActive(trainUI, show);
 }
 
 void GameController::SwitchToCarControll(CarController* carController) {

@@ -38,16 +38,13 @@ class GameSession {
   virtual void SwitchToCharacter() = 0;
   // The mode the player is in now.
   virtual ControlMode CurrentControlMode() const = 0;
-  // Shows or hides the on-screen control set of `mode` (the aeroplane hides its own once the
-  // pilot is out).
+  // Shows or hides the on-screen controls a vehicle switches itself: the control set of `mode`
+  // (the aeroplane hides its own once the pilot is out, the train shows and hides its own), and
+  // for Tank the tank's fire buttons, which it adds to the car's controls.
   virtual void SetControlsShown(ControlMode mode, bool shown) = 0;
   // Whatever the player currently is or drives, and the character on foot.
   virtual Transform* CurrentPlayerTransform() const = 0;
   virtual Transform* CharacterTransform() const = 0;
-
-  // Shows or hides the controls a vehicle switches itself besides its mode's control set: the
-  // tank's fire buttons (Tank) and the train's control set (Train). Other modes have none.
-  virtual void ShowVehicleControls(ControlMode /*mode*/, bool /*show*/) {}
 
   // --- the enter button ---
   // Makes `interactable` the one the enter button acts on (null withdraws whatever is offered).

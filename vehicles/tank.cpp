@@ -20,7 +20,7 @@ constexpr float kBrakeTime = 0.5f;
 
 void ShowTankButtons(bool show) {
   if (GameSession* session = GameSession::Current())
-    session->ShowVehicleControls(ControlMode::Tank, show);
+    session->SetControlsShown(ControlMode::Tank, show);
 }
 
 // The health of a vehicle (its Damager) on `object` or below it.

@@ -22,7 +22,7 @@ float TowardZero(float v, float step) {
 
 void ShowTrainControls(bool show) {
   if (GameSession* session = GameSession::Current())
-    session->ShowVehicleControls(ControlMode::Train, show);
+    session->SetControlsShown(ControlMode::Train, show);
 }
 
 }  // namespace
