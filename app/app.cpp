@@ -362,7 +362,7 @@ int RunWindowed(const AppOptions& opt, const std::string& script, Game& g) {
     }
   };
   long long frames = opt.frames;
-  if (!opt.screenshot.empty() && frames < 0 && opt.seconds < 0) frames = 120;
+  if (!opt.screenshot.empty() && script.empty() && frames < 0 && opt.seconds < 0) frames = 120;
   auto beforeFrame = [&](long long i) {
     if (!opt.screenshot.empty() && frames >= 0 && i == frames - 1)
       fe.RequestScreenshot(opt.screenshot);
