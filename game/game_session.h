@@ -15,6 +15,7 @@
 
 namespace cs {
 
+class AudioClip;
 class Component;
 class GameObject;
 class Transform;
@@ -63,6 +64,12 @@ class GameSession {
   // launcher; locked ones are offered for a rewarded ad.
   virtual void OfferWorldWeapon(GameObject* pickUpObject, int index, bool sendEvent,
                                 const std::string& eventName) = 0;
+
+  // --- what a ridden animal needs ---
+  // The camera object a control mode shows (the animal camera for Animal), or null.
+  virtual GameObject* ControlModeCamera(ControlMode /*mode*/) const { return nullptr; }
+  // Plays a sound effect once on the session's effects source.
+  virtual void PlaySound(AudioClip* /*clip*/) {}
 
  protected:
   // Called by the implementation when it is created; the first live one wins.
