@@ -156,6 +156,7 @@ class GameController : public Behaviour, public GameSession {
   GameMode CurrentGameMode() const override { return currentGameMode; }
   void VehicleDestroyed(GameObject* vehicle) override;
   GameObject* ControlModeCamera(ControlMode mode) const override;
+  float DistanceToDestroyVehicles() const override { return distanceToDestroyVehicles; }
   void OfferWorldWeapon(GameObject* pickUpObject, int index, bool sendEvent,
                         const std::string& eventName) override {
     UnlockEvnWeaponByAd(pickUpObject, index, sendEvent, eventName);

@@ -71,6 +71,11 @@ class GameSession {
   // Plays a sound effect once on the session's effects source.
   virtual void PlaySound(AudioClip* /*clip*/) {}
 
+  // --- world vehicles ---
+  // World vehicles farther than this from the player are cleaned up; parking spots create theirs
+  // 10 units inside it.
+  virtual float DistanceToDestroyVehicles() const { return 200.0f; }
+
  protected:
   // Called by the implementation when it is created; the first live one wins.
   static void Register(InterfaceRef<GameSession> session) {
