@@ -25,6 +25,8 @@ struct AppOptions {
   int width = 1280;
   int height = 720;
   bool verbose = false;
+  // A scene to open first instead of the start-up scene ("ZombieMode", "GamePlay").
+  std::string scene;
 };
 
 // Process exit codes.

@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
   cli.add_option("--width", opt.width, "Window width");
   cli.add_option("--height", opt.height, "Window height");
   cli.add_flag("--verbose", opt.verbose, "Log every line to the console");
+  cli.add_option("--scene", opt.scene,
+                 "Open this scene first, skipping the start-up scene and the menu "
+                 "(ZombieMode: the gameplay scene in zombie mode; GamePlay)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

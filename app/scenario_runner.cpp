@@ -1,5 +1,6 @@
 #include "app/scenario_runner.h"
 
+#include <any>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -494,6 +495,24 @@ void ScenarioRunner::RegisterBuiltins() {
   });
 
   // --- engine and device ---
+  AddCommand("send-message", 2, 3, [this, needPath](const ScenarioCommand& c, std::string& why) {
+    GameObject* go = nullptr;
+    if (!needPath(c.args[0], go, why)) return false;
+    std::any arg;
+    if (c.args.size() == 3) {
+      double v = 0.0;
+      if (!ParseDouble(c.args[2], v)) {
+        why = "VALUE must be a number";
+        return false;
+      }
+      arg = static_cast<float>(v);
+    }
+    if (!go->SendMessage(c.args[1], arg)) {
+      why = Quote(c.args[0]) + " has no operation " + Quote(c.args[1]);
+      return false;
+    }
+    return true;
+  });
   AddCommand("load-scene", 1, -1, [this](const ScenarioCommand& c, std::string& why) {
     if (!engine_.LoadScene(c.Rest(0))) {
       why = "no scene " + Quote(c.Rest(0)) + " in the build list";

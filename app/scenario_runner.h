@@ -16,6 +16,8 @@
 //   click PATH               UI button or toggle of an active object ("Canvas/Menu/PlayBtn")
 //   type PATH TEXT           types into an input field and finishes the edit
 //   load-scene NAME          asks the engine for a scene load (debug shortcut)
+//   send-message PATH NAME [VALUE]  calls the operation NAME of the object's behaviours, as the
+//                            weapons do ("ApplyDamage" with a number); fails when none has it
 //   app-pause on|off         the application goes to the background or comes back
 //   shift-date S             moves the device's date-time by S seconds (no frames run)
 //   log TEXT                 writes TEXT to the log

@@ -11,12 +11,15 @@
 #include "animals/animal_camera.h"
 #include "content/damage/damage_parts.h"
 #include "content/abilities/player_weapons.h"
+#include "content/animals/animal_templates.h"
 #include "content/city/city.h"
 #include "content/police/police_hud.h"
 #include "content/scenes/build_list.h"
 #include "content/scenes/ui_kit.h"
 #include "content/vehicles/player_character.h"
 #include "content/vehicles/vehicle_templates.h"
+#include "content/world/vehicle_markers.h"
+#include "content/zombies/zombie_templates.h"
 #include "game/build_manager.h"
 #include "game/game_controller.h"
 #include "platform/anim/animator.h"
@@ -151,6 +154,7 @@ void BuildGamePlayScene(Scene& scene) {
 
   auto* police = GameObject::Create("PoliceSystem")->AddComponent<PoliceSystem>();
   auto* zombies = GameObject::Create("ZombieManager")->AddComponent<ZombieManager>();
+  SetUpZombieMode(*zombies->gameObject(), player->transform());
   auto* weapons = AddWeaponsToPlayer(*player);
 
   auto* immersiveAds = GameObject::Create("ImmersiveAds");
@@ -183,6 +187,9 @@ void BuildGamePlayScene(Scene& scene) {
   gc->bikeCamera = CameraObject("BikeCamera", Vector3(0, 2, -5), false)->AddComponent<BikeCamera>();
   gc->animalCamera =
       CameraObject("AnimalCamera", Vector3(0, 3, -6), false)->AddComponent<AnimalCamera>();
+  // Above and behind the rider, far enough back for the elephant.
+  gc->animalCamera->FollowPointFraming = Vector2(0.0f, 2.4f);
+  gc->animalCamera->DefaultDistance = 8.0f;
   gc->trainCamera =
       CameraObject("TrainCamera", Vector3(0, 6, -14), false)->AddComponent<AnimalCamera>();
   gc->aeroPlaneCamera = CameraObject("AeroPlaneCamera", Vector3(0, 4, -14), false);
@@ -297,6 +304,8 @@ void BuildGamePlayScene(Scene& scene) {
   RegisterVehicleTemplates();
   BuildCity(scene);
   NameTrafficCars(scene);
+  PlaceAnimals(scene);
+  PlaceVehicleMarkers(scene);
 }
 
 }  // namespace cs
