@@ -17,12 +17,9 @@ constexpr float kMeshSearch = 1.0f;
 }  // namespace
 
 void ZombieManager::Start() {
-  if (GameSession* session = GameSession::Current()) {
-    if (session->CurrentGameMode() != GameMode::Zombie) {
-      gameObject()->SetActive(false);
-      return;
-    }
-  }
+  // Outside zombie mode the manager only keeps its target up to date.
+  if (GameSession* session = GameSession::Current())
+    if (session->CurrentGameMode() != GameMode::Zombie) return;
   if (!zombiePool) zombiePool = GetComponent<ZombiePool>();
   StartSequence(SpawnPasses());
 }

@@ -10,7 +10,7 @@
 // the player changes control mode. Each zombie keeps chasing the target it got when the pool was
 // made.
 //
-// Callbacks: Start switches the manager off outside zombie mode, or starts the passes.
+// Callbacks: Start starts the passes, in zombie mode only (or with no gameplay session).
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"

@@ -413,15 +413,16 @@ void RegisterAnimalTemplates() {
 void PlaceAnimals(Scene&) {
   RegisterAnimalTemplates();
   // By the car park where the player starts, facing the park.
-  Place(kHorseTemplate, Vector3(-62.0f, 0.05f, -18.0f), 90.0f);
-  // In the park, beside the diamond of paths.
+  Place(kHorseTemplate, Vector3(-66.0f, 0.05f, -26.0f), 90.0f);
+  // In the park, beside the diamond of paths. The wild ones start in its northern half, clear of
+  // the way across its south (z = -20) that cars and riders take from the car park.
   Place(kElephantTemplate, Vector3(-14.0f, 0.2f, 14.0f), 135.0f);
-  Place(kDogTemplate, Vector3(-20.0f, 0.2f, -6.0f), 90.0f);
+  Place(kDogTemplate, Vector3(-20.0f, 0.2f, 4.0f), 90.0f);
   Place(kDeerTemplate, Vector3(14.0f, 0.2f, 12.0f), 0.0f);
-  Place(kDeerTemplate, Vector3(18.0f, 0.2f, -10.0f), 200.0f);
-  Place(kDeerTemplate, Vector3(8.0f, 0.2f, -18.0f), 90.0f);
-  Place(kBoarTemplate, Vector3(-10.0f, 0.2f, -16.0f), 45.0f);
-  Place(kBoarTemplate, Vector3(10.0f, 0.2f, 18.0f), 300.0f);
+  Place(kDeerTemplate, Vector3(18.0f, 0.2f, 20.0f), 200.0f);
+  Place(kDeerTemplate, Vector3(6.0f, 0.2f, 18.0f), 90.0f);
+  Place(kBoarTemplate, Vector3(-6.0f, 0.2f, 12.0f), 45.0f);
+  Place(kBoarTemplate, Vector3(10.0f, 0.2f, 22.0f), 300.0f);
 }
 
 }  // namespace cs
