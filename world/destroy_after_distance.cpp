@@ -2,6 +2,7 @@
 
 #include "game/game_session.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/transform.h"
 
 namespace cs {
@@ -26,7 +27,10 @@ void DestroyAfterDistance::Check() {
   if (Vector3::Distance(transform()->position(), character->position()) <=
       session->DistanceToDestroyVehicles())
     return;
-  if (GameObject* whole = parent.get()) Destroy(whole);
+  if (GameObject* whole = parent.get()) {
+    Log::Info("world vehicle " + whole->name() + " removed: out of sight and far from the player");
+    Destroy(whole);
+  }
 }
 
 }  // namespace cs

@@ -58,6 +58,7 @@ void ObjectPlacer::PlacementPass() {
   if (auto* placed = vehicle->GetComponent<IPlacedVehicle>())
     placed->SetPlacement(this, true, sendEvent, eventName);
   AddDistanceCleanUp(vehicle);
+  Log::Info("parking spot '" + gameObject()->name() + "' placed " + vehicle->name());
 }
 
 void ObjectPlacer::SpawnVehicle() {

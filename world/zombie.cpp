@@ -32,6 +32,10 @@ bool Zombie::KillEventQualifies(int n) {
 }
 
 void Zombie::Awake() {
+  // Root motion moves the body; the agent plans the path and turns the body along it. Off from
+  // the start, so a zombie placed by a spawn pass stands where it was put.
+  FindParts();
+  if (NavMeshAgent* a = agent.get()) a->set_updatePosition(false);
   RegisterHandler("ApplyDamage", [this](const std::any& arg) {
     float amount = 0.0f;
     if (ApplyDamageAmount(arg, amount)) ApplyDamage(amount);
@@ -45,7 +49,6 @@ void Zombie::FindParts() {
 
 void Zombie::Start() {
   FindParts();
-  // Root motion moves the body; the agent plans the path and turns the body along it.
   if (NavMeshAgent* a = agent.get()) a->set_updatePosition(false);
 }
 
