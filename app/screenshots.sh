@@ -3,6 +3,8 @@
 #   docs/menu.png      the main menu (after the first launch's profile editor is closed)
 #   docs/gameplay.png  the gameplay scene, reached through the menu by a scenario script
 #   docs/driving.png   behind the wheel: a car taken over from the traffic, driven down its lane
+#   docs/riding.png    on the horse from the car park, turned across the road beside the park
+#   docs/zombies.png   zombie mode at dusk, the horde closing in on the player
 # Builds the release preset first (into $CS_BUILD_DIR when set, else build/release). Needs no
 # real display.
 set -euo pipefail
@@ -49,8 +51,54 @@ axis Vertical 1
 wait seconds 2.5
 EOF
 
+# The horse stands south-east of the start: on, east for a few seconds, then a short turn to the
+# right, so the camera (which keeps its heading) sees horse and rider from the side.
+cat >"$work/riding.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait frames 2
+axis Horizontal 1
+axis Vertical -1
+wait-until-active GameCanvas/EnterBtn 10
+axis Horizontal 0
+axis Vertical 0
+key E
+wait-until-active AnimalCamera 10
+permission deny
+axis Vertical 1
+wait seconds 2.6
+axis Vertical 0
+axis Horizontal 0.6
+wait seconds 0.5
+axis Horizontal 0
+wait seconds 0.6
+EOF
+
+# Zombie mode's own scene; the player walks a little way north and waits for the horde.
+cat >"$work/zombies.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+load-scene ZombieMode
+wait-until-scene ZombieMode 10
+wait seconds 2
+permission deny
+axis Vertical 1
+wait seconds 2.5
+axis Vertical 0
+wait seconds 18
+EOF
+
 # The profile editor's medium-rectangle ad would stay over the menu once the editor is closed.
 shot menu --set sim.ads.mrec.fillRate=0 --script tests/scenarios/first_launch_profile.txt
 shot gameplay --script tests/scenarios/play_to_gameplay.txt
 shot driving --script "$work/driving.txt"
-echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png"
+shot riding --script "$work/riding.txt"
+shot zombies --script "$work/zombies.txt"
+echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/riding.png" \
+  "docs/zombies.png"
