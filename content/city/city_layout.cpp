@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "platform/core/text_limits.h"
 #include "platform/core/log.h"
 #include "platform/math/mathf.h"
 
@@ -384,6 +385,10 @@ float CityGrid::SurfaceHeight(float x, float z) const {
 }
 
 bool ParseCityLayout(std::string_view json, CityLayout& out, std::string& error) {
+  if (std::string problem = OutsideJsonProblem(json); !problem.empty()) {
+    error = "the layout " + problem;
+    return false;
+  }
   Json root = Json::parse(json.begin(), json.end(), nullptr, false);
   if (root.is_discarded()) {
     error = "not valid JSON";

@@ -31,6 +31,8 @@ Engine::Engine(Clock& clock, uint64_t seed) : clock_(clock), sequences_(&time_) 
   active_ = std::make_unique<Scene>("Untitled", -1);
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
   start_clock_ = last_clock_ = clock_.Seconds();
+  main_thread_.SetWaitsForWork(clock_.IsVirtual());
+  main_thread_.WaitForWork(start_clock_);
 }
 
 Engine::~Engine() {
@@ -57,6 +59,9 @@ void Engine::AddSystem(std::type_index t, std::unique_ptr<EngineSystem> s) {
 
 void Engine::Tick() {
   double now = clock_.Seconds();
+  frameStarting.Invoke(now);
+  // Background work due by now finishes before any of the frame runs (virtual clock only).
+  main_thread_.WaitForWork(now);
   double raw = now - last_clock_;
   last_clock_ = now;
   if (raw < 0) raw = 0;
@@ -88,7 +93,7 @@ void Engine::Tick() {
   if (steps == 50) accumulator_ = 0;
   // 4. input edges and work from other threads
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnInput();
-  main_thread_.Drain();
+  main_thread_.Drain(now);
   // 5. Update, sequences, delayed calls, tweens
   Dispatch(kUpdate);
   sequences_.ResumeUpdate();
