@@ -157,6 +157,7 @@ class GameController : public Behaviour, public GameSession {
   void VehicleDestroyed(GameObject* vehicle) override;
   GameObject* ControlModeCamera(ControlMode mode) const override;
   float DistanceToDestroyVehicles() const override { return distanceToDestroyVehicles; }
+  void ShowVehicleControls(ControlMode mode, bool show) override;
   void OfferWorldWeapon(GameObject* pickUpObject, int index, bool sendEvent,
                         const std::string& eventName) override {
     UnlockEvnWeaponByAd(pickUpObject, index, sendEvent, eventName);

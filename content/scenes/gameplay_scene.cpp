@@ -9,14 +9,15 @@
 
 #include "abilities/weapon_selection.h"
 #include "animals/animal_camera.h"
-#include "content/damage/damage_parts.h"
 #include "content/abilities/player_weapons.h"
 #include "content/animals/animal_templates.h"
 #include "content/city/city.h"
+#include "content/damage/damage_parts.h"
 #include "content/police/police_hud.h"
 #include "content/scenes/build_list.h"
 #include "content/scenes/ui_kit.h"
 #include "content/vehicles/player_character.h"
+#include "content/vehicles/train_template.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "content/world/vehicle_markers.h"
 #include "content/zombies/zombie_templates.h"
@@ -29,6 +30,7 @@
 #include "platform/graphics/light.h"
 #include "platform/graphics/on_screen_controls.h"
 #include "platform/graphics/shape_renderer.h"
+#include "platform/input/input.h"
 #include "platform/packages/helicopter/helicopter_camera.h"
 #include "platform/packages/motorbike/bike_camera.h"
 #include "platform/packages/third_person/swimming.h"
@@ -234,7 +236,7 @@ void BuildGamePlayScene(Scene& scene) {
 
   auto* carCanvas = ControlSet("CarCanvas", canvas, gc);
   auto* tankButtons = ui::Group("TankUiBtns", carCanvas->transform(), false);
-  FireButton(tankButtons->transform(), {});
+  FireButton(tankButtons->transform(), [] { TouchInput::PressButton("Shoot"); });
   gc->carCanvas = carCanvas;
   gc->tankUiBtns = tankButtons;
   gc->bikeUI = ControlSet("BikeUI", canvas, gc);
@@ -306,6 +308,7 @@ void BuildGamePlayScene(Scene& scene) {
   NameTrafficCars(scene);
   PlaceAnimals(scene);
   PlaceVehicleMarkers(scene);
+  PlaceTrains(scene, *gc);
 }
 
 }  // namespace cs

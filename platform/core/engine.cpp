@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/core/garbage_collector.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 
@@ -43,6 +44,8 @@ Engine::~Engine() {
   systems_.clear();
   systems_by_type_.clear();
   g_current = previous_;
+  // What the engine's objects leave behind is not kept past it, whatever the mode.
+  ObjectHeapCollector::Get().Collect(0);
 }
 
 Engine& Engine::Current() { return *g_current; }
@@ -108,8 +111,9 @@ void Engine::Tick() {
   if (renderer) renderer();
   sequences_.ResumeEndOfFrame();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEndOfFrame();
-  // 9. destruction
+  // 9. destruction, and in automatic mode the reclamation of what was destroyed
   FlushDestroyed();
+  ObjectHeapCollector::Get().OnFrameEnd();
 }
 
 void Engine::RunStarts() {
