@@ -98,7 +98,7 @@ key E
 wait seconds 2
 EOF
 
-# The horse stands south-east of the start: on, east for a few seconds, then a short turn to the
+# The horse stands south-west of the start: on, east for a few seconds, then a short turn to the
 # right, so the camera (which keeps its heading) sees horse and rider from the side.
 cat >"$work/riding.txt" <<'EOF'
 fresh-start
@@ -108,8 +108,8 @@ wait-until-scene MainMenu 5
 load-scene GamePlay
 wait-until-scene GamePlay 10
 wait frames 2
-axis Horizontal 1
-axis Vertical -1
+axis Horizontal -1
+axis Vertical -0.4
 wait-until-active GameCanvas/EnterBtn 10
 axis Horizontal 0
 axis Vertical 0
@@ -147,7 +147,7 @@ shot gameplay --script tests/scenarios/play_to_gameplay.txt
 shot driving --script "$work/driving.txt"
 shot tank --script "$work/tank.txt"
 shot train --script "$work/train.txt"
-shot riding --script "$work/riding.txt"
-shot zombies --script "$work/zombies.txt"
+shot riding --seconds 120 --script "$work/riding.txt"
+shot zombies --seconds 120 --script "$work/zombies.txt"
 echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/tank.png docs/train.png" \
   "docs/riding.png docs/zombies.png"

@@ -412,8 +412,8 @@ void RegisterAnimalTemplates() {
 
 void PlaceAnimals(Scene&) {
   RegisterAnimalTemplates();
-  // By the car park where the player starts, facing the park.
-  Place(kHorseTemplate, Vector3(-66.0f, 0.05f, -26.0f), 90.0f);
+  // In the car park where the player starts, west of the way to the tank, facing the park.
+  Place(kHorseTemplate, Vector3(-84.0f, 0.05f, -24.0f), 90.0f);
   // In the park, beside the diamond of paths. The wild ones start in its northern half, clear of
   // the way across its south (z = -20) that cars and riders take from the car park.
   Place(kElephantTemplate, Vector3(-14.0f, 0.2f, 14.0f), 135.0f);

@@ -9,7 +9,7 @@
 // (the VehicleTrigger volume around it), "Seat" and "DoorPoint". A wild animal carries a
 // NavMeshAgent, its AnimalAI, an audio source with its call and a solid capsule for weapons.
 //
-// PlaceAnimals puts the horse by the car park where the player starts, the elephant and the
+// PlaceAnimals puts the horse in the car park where the player starts, the elephant and the
 // dog in the park, and a few deer and boars roaming the park.
 
 #include <string>
