@@ -250,7 +250,9 @@ bool StartGame(const AppOptions& opt, bool freshStart, const ReplayStart& replay
     Log::Warning("the build list is empty: nothing to load");
   } else {
     g.engine->SetBuildList(std::move(scenes));
-    g.engine->LoadScene(0);
+    // A scene named on the command line opens directly, without a loading screen, so it plays
+    // in its own game mode.
+    if (opt.scene.empty() || !g.engine->LoadScene(opt.scene)) g.engine->LoadScene(0);
   }
   return true;
 }

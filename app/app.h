@@ -29,6 +29,8 @@ struct AppOptions {
   int width = 1280;
   int height = 720;
   bool verbose = false;
+  // A scene to open first instead of the start-up scene ("ZombieMode", "GamePlay").
+  std::string scene;
   // Delays every background task by a random real time drawn from this seed (0: off), to shake
   // the threads' timing; a headless run must come out the same.
   uint64_t jitterSeed = 0;

@@ -46,6 +46,9 @@ int main(int argc, char** argv) {
   cli.add_option("--width", opt.width, "Window width")->check(CLI::Range(64, 16384));
   cli.add_option("--height", opt.height, "Window height")->check(CLI::Range(64, 16384));
   cli.add_flag("--verbose", opt.verbose, "Log every line to the console");
+  cli.add_option("--scene", opt.scene,
+                 "Open this scene first, skipping the start-up scene and the menu "
+                 "(ZombieMode: the gameplay scene in zombie mode; GamePlay)");
   cli.add_option("--record", opt.record,
                  "Write the session as a scenario script to FILE as it runs (replay it with "
                  "--headless --script FILE)");

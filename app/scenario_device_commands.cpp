@@ -1,5 +1,6 @@
 #include "app/scenario_device_commands.h"
 
+#include <any>
 #include <string>
 
 #include "app/scenario_commands_internal.h"
@@ -17,6 +18,24 @@ void AddDeviceCommands(ScenarioRunner& runner) {
   runner.AddCommand("load-scene", 1, -1, [self](const ScenarioCommand& c, std::string& why) {
     if (!self->engine().LoadScene(c.Rest(0))) {
       why = "no scene " + Quote(c.Rest(0)) + " in the build list";
+      return false;
+    }
+    return true;
+  });
+  runner.AddCommand("send-message", 2, 3, [self](const ScenarioCommand& c, std::string& why) {
+    GameObject* go = nullptr;
+    if (!NeedObject(self->engine(), c.args[0], go, why)) return false;
+    std::any arg;
+    if (c.args.size() == 3) {
+      double v = 0.0;
+      if (!ParseDouble(c.args[2], v)) {
+        why = "VALUE must be a number";
+        return false;
+      }
+      arg = static_cast<float>(v);
+    }
+    if (!go->SendMessage(c.args[1], arg)) {
+      why = Quote(c.args[0]) + " has no operation " + Quote(c.args[1]);
       return false;
     }
     return true;

@@ -2,6 +2,8 @@
 // Scenario commands for the engine and the device around the game:
 //
 //   load-scene NAME          asks the engine for a scene load (debug shortcut)
+//   send-message PATH NAME [VALUE]  calls the operation NAME of the object's behaviours, as the
+//                            weapons do ("ApplyDamage" with a number); fails when none has it
 //   app-pause on|off         the application goes to the background or comes back
 //   shift-date S             moves the device's date-time by S seconds (no frames run)
 //   teleport PATH X Y Z [HEADING]   puts the object there, facing HEADING degrees if given (a

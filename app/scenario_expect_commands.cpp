@@ -120,8 +120,17 @@ void AddExpectCommands(ScenarioRunner& runner) {
         why = "X Y Z DIST must be numbers";
         return false;
       }
-    Vector3 p = go->transform()->position();
     Vector3 want{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+    // A top-level name several objects share (a spawned vehicle of a kind that is also parked
+    // somewhere) names the one of them nearest the point.
+    if (c.args[0].find('/') == std::string::npos) {
+      for (const auto& other : self->engine().activeScene().objects())
+        if (other->name() == c.args[0] && other->activeInHierarchy() &&
+            Vector3::Distance(other->transform()->position(), want) <
+                Vector3::Distance(go->transform()->position(), want))
+          go = other.get();
+    }
+    Vector3 p = go->transform()->position();
     float d = Vector3::Distance(p, want);
     if (d <= v[3]) return true;
     why = Quote(c.args[0]) + " is at (" + Fmt(p.x) + ", " + Fmt(p.y) + ", " + Fmt(p.z) + "), " +

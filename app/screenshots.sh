@@ -8,6 +8,8 @@
 #   docs/tank.png      the tank firing across the car park
 #   docs/train.png     the passenger train at the station
 #   docs/phone.png     the phone's dial pad with a code half typed, beside the cheats MREC
+#   docs/riding.png    on the horse from the car park, turned across the road beside the park
+#   docs/zombies.png   zombie mode at dusk, the horde closing in on the player
 # Builds the release preset first (into $CS_BUILD_DIR when set, else build/release). Needs no
 # real display.
 set -euo pipefail
@@ -169,6 +171,49 @@ click GameCanvas/CheatPanel/Screens/DailScreen/Key2
 wait frames 10
 EOF
 
+# The horse stands south-west of the start: on, east for a few seconds, then a short turn to the
+# right, so the camera (which keeps its heading) sees horse and rider from the side.
+cat >"$work/riding.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait frames 2
+axis Horizontal -1
+axis Vertical -0.4
+wait-until-active GameCanvas/EnterBtn 10
+axis Horizontal 0
+axis Vertical 0
+key E
+wait-until-active AnimalCamera 10
+permission deny
+axis Vertical 1
+wait seconds 2.6
+axis Vertical 0
+axis Horizontal 0.6
+wait seconds 0.5
+axis Horizontal 0
+wait seconds 0.6
+EOF
+
+# Zombie mode's own scene; the player walks a little way north and waits for the horde.
+cat >"$work/zombies.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+load-scene ZombieMode
+wait-until-scene ZombieMode 10
+wait seconds 2
+permission deny
+axis Vertical 1
+wait seconds 2.5
+axis Vertical 0
+wait seconds 18
+EOF
+
 # The profile editor's medium-rectangle ad would stay over the menu once the editor is closed.
 shot menu --set sim.ads.mrec.fillRate=0 --script tests/scenarios/first_launch_profile.txt
 shot gameplay --script tests/scenarios/play_to_gameplay.txt
@@ -177,5 +222,8 @@ shot tank --script "$work/tank.txt"
 shot train --script "$work/train.txt"
 shot phone --script "$work/phone.txt"
 for craft in helicopter aeroplane boat; do shot "$craft" --script "$work/$craft.txt"; done
+shot riding --seconds 120 --script "$work/riding.txt"
+shot zombies --seconds 120 --script "$work/zombies.txt"
 echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/tank.png" \
-  "docs/train.png docs/phone.png docs/helicopter.png docs/aeroplane.png docs/boat.png"
+  "docs/train.png docs/phone.png docs/helicopter.png docs/aeroplane.png docs/boat.png" \
+  "docs/riding.png docs/zombies.png"

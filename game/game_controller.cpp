@@ -405,6 +405,33 @@ void GameController::VehicleDestroyed(GameObject* whole) {
   }
 }
 
+GameObject* GameController::ControlModeCamera(ControlMode mode) const {
+  auto object = [](const auto& ref) -> GameObject* {
+    auto* c = ref.get();
+    return c ? c->gameObject() : nullptr;
+  };
+  switch (mode) {
+    case ControlMode::Character:
+      return characterCamera.get();
+    case ControlMode::Car:
+    case ControlMode::Tank:
+      return object(carCamera);
+    case ControlMode::Bike:
+      return object(bikeCamera);
+    case ControlMode::Helicopter:
+      return object(heliCamera);
+    case ControlMode::AeroPlane:
+      return aeroPlaneCamera.get();
+    case ControlMode::Train:
+      return object(trainCamera);
+    case ControlMode::Boat:
+      return boatCamera.get();
+    case ControlMode::Animal:
+      return object(animalCamera);
+  }
+  return nullptr;
+}
+
 void GameController::LaunchHelicopterWeapon() {
   HelicopterCamera* cam = heliCamera.get();
   Transform* heli = cam ? cam->target.get() : nullptr;

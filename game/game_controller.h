@@ -156,6 +156,8 @@ class GameController : public Behaviour, public GameSession {
   bool PlayerIsSwimming() const override;
   GameMode CurrentGameMode() const override { return currentGameMode; }
   void VehicleDestroyed(GameObject* vehicle) override;
+  GameObject* ControlModeCamera(ControlMode mode) const override;
+  float DistanceToDestroyVehicles() const override { return distanceToDestroyVehicles; }
   void OfferWorldWeapon(GameObject* pickUpObject, int index, bool sendEvent,
                         const std::string& eventName) override {
     UnlockEvnWeaponByAd(pickUpObject, index, sendEvent, eventName);
@@ -175,7 +177,7 @@ class GameController : public Behaviour, public GameSession {
   void CloseWeaponBtn();
   void LaunchHelicopterWeapon();
   void SendEvent(const std::string& eventName);
-  void PlaySound(AudioClip* clip);
+  void PlaySound(AudioClip* clip) override;
 
   // An ad break is between its notice and the player's press of the break panel's button.
   bool adBreakInProgress() const { return ad_break_running_; }

@@ -15,6 +15,7 @@
 
 namespace cs {
 
+class AudioClip;
 class Component;
 class GameObject;
 class Transform;
@@ -67,6 +68,17 @@ class GameSession {
   // launcher; locked ones are offered for a rewarded ad.
   virtual void OfferWorldWeapon(GameObject* pickUpObject, int index, bool sendEvent,
                                 const std::string& eventName) = 0;
+
+  // --- what a ridden animal needs ---
+  // The camera object a control mode shows (the animal camera for Animal), or null.
+  virtual GameObject* ControlModeCamera(ControlMode /*mode*/) const { return nullptr; }
+  // Plays a sound effect once on the session's effects source.
+  virtual void PlaySound(AudioClip* /*clip*/) {}
+
+  // --- world vehicles ---
+  // World vehicles farther than this from the player are cleaned up; parking spots create theirs
+  // 10 units inside it.
+  virtual float DistanceToDestroyVehicles() const { return 200.0f; }
 
  protected:
   // Called by the implementation when it is created; the first live one wins.

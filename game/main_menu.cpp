@@ -73,6 +73,11 @@ void MainMenu::Play() {
   }
 }
 
+void MainMenu::PlayZombieMode() {
+  SaveData::currentGameMode = GameMode::Zombie;
+  StartSequence(MenuLoading("ZombieMode"));
+}
+
 void MainMenu::OpenCarSelection() {
   ShowFakeLoading(
       [self = Ref<MainMenu>(this)] {

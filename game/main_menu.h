@@ -50,6 +50,9 @@ class MainMenu : public Behaviour {
   void Start() override;
 
   void Play();
+  // Zombie mode: the zombie-mode gameplay scene through the loading screen, with the stored mode
+  // set to Zombie so the scene plays in it.
+  void PlayZombieMode();
   void OpenCarSelection();
   void OpenBikeSelection();
   void OpenSecondaryVehicleSelection();

@@ -156,6 +156,18 @@ Sequence Vehicle::Leaving() {
   isExiting = false;
 }
 
+// --- parking spots ---
+
+void Vehicle::SetPlacement(ObjectPlacer* placer, bool adToEnter, bool sendEvent,
+                           const std::string& eventName) {
+  if (sendEvent) {
+    sendEventOnEnter = true;
+    eventNameOnEnter = eventName;
+  }
+  objectPlacer = placer;
+  useAdToEnter = adToEnter;
+}
+
 // --- poles ---
 
 void Vehicle::OnTriggerEnter(Collider* other) {

@@ -26,6 +26,7 @@
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
 #include "platform/core/transform.h"
+#include "world/placed_vehicle.h"
 #include "world/simple_ik.h"
 
 namespace cs {
@@ -53,7 +54,7 @@ enum class TriggerNames {
 // "CarEnter" for TriggerNames::CarEnter ...; "NoAnime" for a value out of range.
 std::string_view TriggerName(TriggerNames t);
 
-class Vehicle : public Behaviour {
+class Vehicle : public Behaviour, public IPlacedVehicle {
  public:
   // Boarding needs a rewarded ad; cleared for good once the ad is watched.
   bool useAdToEnter = false;
@@ -91,6 +92,10 @@ class Vehicle : public Behaviour {
   virtual void Exit();
 
   void OnTriggerEnter(Collider* other) override;
+
+  // A parking spot created this vehicle.
+  void SetPlacement(ObjectPlacer* placer, bool adToEnter, bool sendEvent,
+                    const std::string& eventName) override;
 
  private:
   Sequence Boarding();

@@ -7,6 +7,7 @@ std::vector<SceneDefinition> BuildList() {
       {kSplashSceneName, BuildSplashScene},
       {kMainMenuSceneName, BuildMainMenuScene},
       {kGamePlaySceneName, BuildGamePlayScene},
+      {kZombieSceneName, BuildZombieGamePlayScene},
   };
 }
 

@@ -11,6 +11,8 @@ namespace cs {
 inline constexpr const char* kSplashSceneName = "Splash";
 inline constexpr const char* kMainMenuSceneName = "MainMenu";
 inline constexpr const char* kGamePlaySceneName = "GamePlay";
+// The gameplay scene with its own mode set to Zombie.
+inline constexpr const char* kZombieSceneName = "ZombieMode";
 
 std::vector<SceneDefinition> BuildList();
 
@@ -18,5 +20,6 @@ std::vector<SceneDefinition> BuildList();
 void BuildSplashScene(Scene& scene);
 void BuildMainMenuScene(Scene& scene);
 void BuildGamePlayScene(Scene& scene);
+void BuildZombieGamePlayScene(Scene& scene);
 
 }  // namespace cs

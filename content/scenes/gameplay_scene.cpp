@@ -12,6 +12,7 @@
 #include "animals/animal_camera.h"
 #include "content/abilities/phone.h"
 #include "content/abilities/player_weapons.h"
+#include "content/animals/animal_templates.h"
 #include "content/city/city.h"
 #include "content/damage/damage_parts.h"
 #include "content/police/police_hud.h"
@@ -22,6 +23,8 @@
 #include "content/vehicles/player_character.h"
 #include "content/vehicles/train_template.h"
 #include "content/vehicles/vehicle_templates.h"
+#include "content/world/vehicle_markers.h"
+#include "content/zombies/zombie_templates.h"
 #include "game/build_manager.h"
 #include "game/game_controller.h"
 #include "platform/anim/animator.h"
@@ -157,6 +160,7 @@ void BuildGamePlayScene(Scene& scene) {
 
   auto* police = GameObject::Create("PoliceSystem")->AddComponent<PoliceSystem>();
   auto* zombies = GameObject::Create("ZombieManager")->AddComponent<ZombieManager>();
+  SetUpZombieMode(*zombies->gameObject(), player->transform());
   auto* weapons = AddWeaponsToPlayer(*player);
 
   auto* immersiveAds = GameObject::Create("ImmersiveAds");
@@ -189,6 +193,9 @@ void BuildGamePlayScene(Scene& scene) {
   gc->bikeCamera = CameraObject("BikeCamera", Vector3(0, 2, -5), false)->AddComponent<BikeCamera>();
   gc->animalCamera =
       CameraObject("AnimalCamera", Vector3(0, 3, -6), false)->AddComponent<AnimalCamera>();
+  // Above and behind the rider, far enough back for the elephant.
+  gc->animalCamera->FollowPointFraming = Vector2(0.0f, 2.4f);
+  gc->animalCamera->DefaultDistance = 8.0f;
   gc->trainCamera =
       CameraObject("TrainCamera", Vector3(0, 6, -14), false)->AddComponent<AnimalCamera>();
   gc->aeroPlaneCamera = CameraObject("AeroPlaneCamera", Vector3(0, 4, -14), false);
@@ -303,8 +310,11 @@ void BuildGamePlayScene(Scene& scene) {
   // The city places its parked vehicles, traffic and pedestrians from the templates.
   BuildCity(scene);
   NameTrafficCars(scene);
+  PlaceAnimals(scene);
   PlaceTrains(scene, *gc);
   PlaceAircraftAndBoats(scene, *gc);
+  // Last: a parking spot is made only for a kind the city has not already placed.
+  PlaceVehicleMarkers(scene);
 }
 
 }  // namespace cs

@@ -439,6 +439,8 @@ void BuildMainMenuScene(Scene&) {
   menu->userNameText = ui::Label("UserName", m, "", {0, 1}, {380, -110}, {360, 80}, 40);
   ui::MakeButton("PlayBtn", m, "Play", {0.5f, 0.5f}, {0, 0}, {520, 160},
                  Call(menu, &MainMenu::Play), ui::kAccent);
+  ui::MakeButton("ZombieModeBtn", m, "Zombie mode", {0.5f, 0.5f}, {0, 170}, {420, 100},
+                 Call(menu, &MainMenu::PlayZombieMode), ui::kDanger);
   ui::MakeButton("SettingsBtn", m, "Settings", {0.5f, 0.5f}, {-300, -220}, {360, 110},
                  [settingsSlot, setting = Call(menu, &MainMenu::Setting)] {
                    if (GameObject* panel = settingsSlot->get()) panel->SetActive(true);

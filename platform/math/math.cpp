@@ -26,6 +26,26 @@ Vector3 Vector3::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, 
   return output;
 }
 
+Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t) {
+  t = Mathf::Clamp01(t);
+  float ma = a.magnitude();
+  float mb = b.magnitude();
+  if (ma < 1e-6f || mb < 1e-6f) return Lerp(a, b, t);
+  Vector3 ua = a / ma;
+  Vector3 ub = b / mb;
+  float d = Mathf::Clamp(Dot(ua, ub), -1.0f, 1.0f);
+  float theta = std::acos(d) * t;
+  Vector3 perpendicular = ub - ua * d;
+  if (perpendicular.sqrMagnitude() < 1e-10f) {
+    if (d > 0.0f) return ua * (ma + (mb - ma) * t);
+    perpendicular = Cross(ua, Vector3::right());
+    if (perpendicular.sqrMagnitude() < 1e-6f) perpendicular = Cross(ua, Vector3::up());
+  }
+  perpendicular = perpendicular.normalized();
+  Vector3 dir = ua * std::cos(theta) + perpendicular * std::sin(theta);
+  return dir * (ma + (mb - ma) * t);
+}
+
 Quaternion Quaternion::AngleAxis(float degrees, Vector3 axis) {
   Vector3 n = axis.normalized();
   if (n.sqrMagnitude() == 0.0f) return identity();

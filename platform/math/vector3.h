@@ -98,6 +98,9 @@ struct Vector3 {
     float s = Dot(axis, Cross(from, to));
     return s < 0.0f ? -a : a;
   }
+  // Turns `a` towards `b` along the great circle, t in 0..1, while its length goes linearly from
+  // |a| to |b|. Opposite directions turn about an arbitrary perpendicular axis.
+  static Vector3 Slerp(Vector3 a, Vector3 b, float t);
   static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
                             float maxSpeed, float deltaTime);
   static Vector3 SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,

@@ -192,6 +192,18 @@ TEST(VectorTest, KnownValues) {
   ExpectNear(Vector3::Lerp({0, 0, 0}, {10, 0, 0}, 2.0f), {10, 0, 0});
 }
 
+TEST(VectorTest, SlerpTurnsAlongTheGreatCircleAndBlendsTheLength) {
+  const float h = std::sqrt(0.5f);
+  ExpectNear(Vector3::Slerp({1, 0, 0}, {0, 0, 2}, 0.5f), Vector3(h, 0, h) * 1.5f);
+  ExpectNear(Vector3::Slerp({1, 0, 0}, {0, 0, 1}, 0.0f), {1, 0, 0});
+  ExpectNear(Vector3::Slerp({1, 0, 0}, {0, 0, 1}, 3.0f), {0, 0, 1});
+  ExpectNear(Vector3::Slerp({0, 0, 1}, {0, 0, 3}, 0.5f), {0, 0, 2});
+  // Opposite directions still turn by half the angle, staying unit length.
+  Vector3 half = Vector3::Slerp({0, 0, 1}, {0, 0, -1}, 0.5f);
+  EXPECT_NEAR(half.magnitude(), 1.0f, 1e-5f);
+  EXPECT_NEAR(half.z, 0.0f, 1e-5f);
+}
+
 TEST(QuaternionTest, RotationsFollowTheLeftHandedConvention) {
   // Positive yaw turns forward to the right, positive pitch looks down, positive roll lifts right
   // to up.

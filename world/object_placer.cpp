@@ -1,0 +1,78 @@
+#include "world/object_placer.h"
+
+#include <vector>
+
+#include "platform/core/engine.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/graphics/shape_renderer.h"
+#include "world/destroy_after_distance.h"
+#include "world/placed_vehicle.h"
+
+namespace cs {
+
+namespace {
+
+// The vehicle's clean-up companion goes on its first drawn part, whose visibility it follows.
+void AddDistanceCleanUp(GameObject* vehicle) {
+  if (vehicle->GetComponentInChildren<DestroyAfterDistance>(true)) return;
+  ShapeRenderer* drawn = vehicle->GetComponentInChildren<ShapeRenderer>(true);
+  GameObject* on = drawn ? drawn->gameObject() : vehicle;
+  auto* cleanUp = on->AddComponent<DestroyAfterDistance>();
+  cleanUp->parent = vehicle;
+}
+
+}  // namespace
+
+void ObjectPlacer::Start() {
+  if (!gameController) gameController = GameSession::CurrentRef();
+  StartSequence(PlacementLoop());
+}
+
+Sequence ObjectPlacer::PlacementLoop() {
+  while (true) {
+    PlacementPass();
+    co_await delayTime;
+  }
+}
+
+void ObjectPlacer::PlacementPass() {
+  GameSession* session = gameController.get();
+  Transform* player = session ? session->CurrentPlayerTransform() : nullptr;
+  const float range = PlacementRange(session ? session->DistanceToDestroyVehicles() : 200.0f);
+  if (!player || Vector3::Distance(player->position(), transform()->position()) > range) {
+    playerIsNearCar = false;
+    return;
+  }
+  if (currentVehicle || playerIsNearCar) return;
+  playerIsNearCar = true;
+  const std::string path = VehicleTemplatePath(vehicleName);
+  TemplateRef t = Resources::Load(path);
+  if (!t) {
+    Log::Warning("parking spot '" + gameObject()->name() + "': no vehicle template " + path);
+    return;
+  }
+  GameObject* vehicle = Instantiate(t, transform()->position(), transform()->rotation());
+  if (!vehicle) return;
+  currentVehicle = vehicle;
+  if (auto* placed = vehicle->GetComponent<IPlacedVehicle>())
+    placed->SetPlacement(this, true, sendEvent, eventName);
+  AddDistanceCleanUp(vehicle);
+  Log::Info("parking spot '" + gameObject()->name() + "' placed " + vehicle->name());
+}
+
+void ObjectPlacer::SpawnVehicle() {
+  RemoveVehicle();
+  const std::string name(VehicleTypeName(vehicleName));
+  gameObject()->set_name(name + " Placer");
+  TemplateRef t = Resources::Load(VehicleTemplatePath(vehicleName));
+  if (t) Instantiate(t, Vector3::zero(), Quaternion::identity(), transform());
+}
+
+void ObjectPlacer::RemoveVehicle() {
+  std::vector<GameObject*> children;
+  for (Transform* c : transform()->children()) children.push_back(c->gameObject());
+  for (GameObject* c : children) Engine::Current().DestroyImmediate(c);
+}
+
+}  // namespace cs
