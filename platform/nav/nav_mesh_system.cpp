@@ -43,14 +43,20 @@ void ToArr(Vector3 v, float* out) {
   out[1] = v.y;
   out[2] = v.z;
 }
-Vector3 FromArr(const float* a) { return {a[0], a[1], a[2]}; }
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+Vector3 FromArr(const float* a) {
+  return {a[0], a[1], a[2]};
+}
+bool Finite(Vector3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 unsigned short IncludeFlags(int areaMask) {
   return static_cast<unsigned short>(static_cast<unsigned int>(areaMask) & 0xffffu);
 }
 
-int ClampArea(int area) { return std::clamp(area, 0, NavMesh::kMaxAreas - 1); }
+int ClampArea(int area) {
+  return std::clamp(area, 0, NavMesh::kMaxAreas - 1);
+}
 
 // Poly areas arrive as Recast ids (area + 1); the mesh stores the area index and a flag bit
 // per area so query filters can pick areas by mask.
@@ -112,7 +118,9 @@ void AddTriangle(Geometry& g, int a, int b, int c, unsigned char area) {
   g.areas.push_back(area);
 }
 
-Vector3 Vert(const Geometry& g, int i) { return FromArr(&g.verts[static_cast<size_t>(i) * 3]); }
+Vector3 Vert(const Geometry& g, int i) {
+  return FromArr(&g.verts[static_cast<size_t>(i) * 3]);
+}
 
 // Upward faces no steeper than the slope limit carry `area`; the rest only take up room.
 unsigned char SurfaceArea(Vector3 a, Vector3 b, Vector3 c, bool walkable, unsigned char area,
@@ -153,7 +161,7 @@ void AddBox(Geometry& g, const NavMeshSourceBox& box, float cosSlope) {
     Vector3 out;
   };
   static const Face faces[6] = {
-      {{0, 2, 6, 4}, {-1, 0, 0}}, {{1, 3, 7, 5}, {1, 0, 0}}, {{0, 1, 5, 4}, {0, -1, 0}},
+      {{0, 2, 6, 4}, {-1, 0, 0}}, {{1, 3, 7, 5}, {1, 0, 0}},  {{0, 1, 5, 4}, {0, -1, 0}},
       {{2, 3, 7, 6}, {0, 1, 0}},  {{0, 1, 3, 2}, {0, 0, -1}}, {{4, 5, 7, 6}, {0, 0, 1}},
   };
   if (box.walkable()) {
@@ -193,7 +201,8 @@ void AddMesh(Geometry& g, const NavMeshSourceMesh& mesh, float cosSlope) {
   const Transform* t = mesh.transform();
   for (const Vector3& v : mesh.vertices)
     if (!Finite(t->TransformPoint(v))) {
-      Log::Warning("NavMesh: source mesh '" + mesh.name() + "' has a vertex that is not finite; left out");
+      Log::Warning("NavMesh: source mesh '" + mesh.name() +
+                   "' has a vertex that is not finite; left out");
       return;
     }
   const int base = static_cast<int>(g.verts.size() / 3);
@@ -374,13 +383,21 @@ NavMeshSystem::~NavMeshSystem() {
   }
 }
 
-bool NavMeshSystem::hasNavMesh() const { return impl_->mesh != nullptr; }
-int NavMeshSystem::tileCount() const { return impl_->tiles; }
-int NavMeshSystem::polygonCount() const { return impl_->polys; }
+bool NavMeshSystem::hasNavMesh() const {
+  return impl_->mesh != nullptr;
+}
+int NavMeshSystem::tileCount() const {
+  return impl_->tiles;
+}
+int NavMeshSystem::polygonCount() const {
+  return impl_->polys;
+}
 
 // ---------------------------------------------------------------- building
 
-void NavMeshSystem::OnSceneUnloading(Scene&) { Clear(); }
+void NavMeshSystem::OnSceneUnloading(Scene&) {
+  Clear();
+}
 
 namespace {
 bool AnySource() {
@@ -489,14 +506,16 @@ bool NavMeshSystem::Rebuild() {
       rcContext ctx(false);
       navbuild::RleCompressor comp;
       for (int i = next++; i < ntiles; i = next++)
-        layers[static_cast<size_t>(i)] = builder.BuildTile(i % cfg.tilesX, i / cfg.tilesX, ctx, comp);
+        layers[static_cast<size_t>(i)] =
+            builder.BuildTile(i % cfg.tilesX, i / cfg.tilesX, ctx, comp);
     } catch (const std::exception&) {
       failed = true;
       next = ntiles;
     }
   };
   int threads = s.buildThreads;
-  if (threads <= 0) threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+  if (threads <= 0)
+    threads = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
   threads = std::clamp(threads, 1, std::max(1, ntiles));
   {
     std::vector<std::thread> pool;
@@ -656,11 +675,19 @@ bool NavMeshSystem::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDis
 
 bool NavMeshSystem::CalculatePath(Vector3 source, Vector3 target, int areaMask,
                                   NavMeshPath& path) const {
+  NavMeshQueryFilter filter;
+  filter.areaMask = areaMask;
+  return CalculatePath(source, target, filter, path);
+}
+
+bool NavMeshSystem::CalculatePath(Vector3 source, Vector3 target, const NavMeshQueryFilter& filter,
+                                  NavMeshPath& path) const {
   path.ClearCorners();
   const_cast<NavMeshSystem*>(this)->BuildIfPending();
   const Impl& m = *impl_;
   if (!m.query) return false;
-  dtQueryFilter f = m.Filter(areaMask);
+  dtQueryFilter f = m.Filter(filter.areaMask);
+  for (int a = 0; a < NavMesh::kMaxAreas; ++a) f.setAreaCost(a, filter.GetAreaCost(a));
   Vector3 s, e;
   dtPolyRef sref = m.Nearest(source, m.PlaceExtents(), f, &s);
   dtPolyRef eref = m.Nearest(target, m.TargetExtents(), f, &e);
@@ -672,7 +699,8 @@ bool NavMeshSystem::CalculatePath(Vector3 source, Vector3 target, int areaMask,
   ToArr(e, ep);
   dtStatus st = m.query->findPath(sref, eref, sp, ep, &f, polys.data(), &npolys, kMaxPathPolys);
   if (dtStatusFailed(st) || npolys == 0) return false;
-  bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[static_cast<size_t>(npolys - 1)] != eref;
+  bool partial =
+      dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[static_cast<size_t>(npolys - 1)] != eref;
   if (partial) m.query->closestPointOnPoly(polys[static_cast<size_t>(npolys - 1)], ep, ep, nullptr);
   std::vector<float> verts(static_cast<size_t>(kMaxPathPolys) * 3);
   int n = 0;
@@ -738,8 +766,7 @@ dtCrowdAgentParams ParamsFor(const NavMeshAgent& a, int filter, bool halted, flo
   // A braking agent does not look for a way round: others go round it.
   if (av != ObstacleAvoidanceType::NoObstacleAvoidance && !halted)
     p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-  p.obstacleAvoidanceType =
-      static_cast<unsigned char>(std::clamp(static_cast<int>(av) - 1, 0, 3));
+  p.obstacleAvoidanceType = static_cast<unsigned char>(std::clamp(static_cast<int>(av) - 1, 0, 3));
   p.queryFilterType = static_cast<unsigned char>(filter);
   p.userData = const_cast<NavMeshAgent*>(&a);
   return p;
@@ -1107,9 +1134,8 @@ void NavMeshSystem::SyncObstacle(NavMeshObstacle* o) {
     }
     dtCrowdAgentParams p{};
     p.radius = std::max(radius, 0.01f);
-    p.height = std::max(o->shape_ == NavMeshObstacleShape::Box ? o->size_.y * s.y
-                                                                 : o->height_ * s.y,
-                        0.01f);
+    p.height = std::max(
+        o->shape_ == NavMeshObstacleShape::Box ? o->size_.y * s.y : o->height_ * s.y, 0.01f);
     p.collisionQueryRange = p.radius * 2.0f;
     p.pathOptimizationRange = p.radius;
     p.userData = nullptr;
@@ -1191,16 +1217,16 @@ void NavMeshSystem::OnUpdate() {
           prev = &ag->cornerVerts[k * 3];
         }
         // A partial path ends where the agent gets closest; it stops right there.
-        const float stop = ag->partial ? kArriveDistance : std::max(a->stopping_distance_, kArriveDistance);
+        const float stop =
+            ag->partial ? kArriveDistance : std::max(a->stopping_distance_, kArriveDistance);
         a->arrived_ = d <= stop;
-        speed = std::min(speed, std::sqrt(2.0f * a->acceleration_ * std::max(d - stop, 0.0f)) +
-                                    0.1f);
+        speed =
+            std::min(speed, std::sqrt(2.0f * a->acceleration_ * std::max(d - stop, 0.0f)) + 0.1f);
       }
     }
     const bool halted = a->is_stopped_ || a->arrived_ || !a->has_destination_;
-    dtCrowdAgentParams p =
-        ParamsFor(*a, m.FilterIndex(a->area_mask_), halted, speed, a->acceleration_,
-                  a->radius_, a->height_, a->avoidance_);
+    dtCrowdAgentParams p = ParamsFor(*a, m.FilterIndex(a->area_mask_), halted, speed,
+                                     a->acceleration_, a->radius_, a->height_, a->avoidance_);
     if (!SameParams(p, ag->params)) m.crowd->updateAgentParameters(a->crowd_index_, &p);
   }
 
