@@ -311,7 +311,7 @@ void AdController::ShowInterstitial(const std::string& adPlacement) {
     return;
   }
   if (IsInterstitialAdAvailable()) {
-    if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AdType::INTERSTITIAL);
+    if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AnalyticsName(AdType::INTERSTITIAL));
     AdConstants::resumeFromAds = true;
     isIntersitialOpened = true;
     AdConstants::IsAdWasShowing = true;
@@ -441,7 +441,7 @@ void AdController::ShowRewardedAd(std::function<void()> rewardAction,
   gaveRewardAction = std::move(rewardAction);
   AdConstants::sawRewarded = false;
   if (IsRewardedAdAvailable()) {
-    if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AdType::REWARDED);
+    if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AnalyticsName(AdType::REWARDED));
     AdConstants::resumeFromAds = true;
     AdConstants::IsAdWasShowing = true;
     Sdk().ShowRewardedAd(AdsIds::RewardedAdUnitId(), adPlacement);
@@ -613,7 +613,7 @@ void AdController::ShowAppLovinAppOpen(const std::string& placement) {
   }
   const std::string& id = AdsIds::AppOpenAdUnitId_MAX();
   if (!id.empty() && Sdk().IsAppOpenAdReady(id)) {
-    if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AdType::OPEN_AD_MAX);
+    if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AnalyticsName(AdType::OPEN_AD_MAX));
     AdConstants::IsAdWasShowing = true;
     HideMrecForAppOpen();
     Sdk().ShowAppOpenAd(id, placement);
@@ -782,7 +782,7 @@ void AdController::InitializeBannerAds() {
 }
 
 void AdController::OnBannerLoaded() {
-  if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(BannerAdTypes::BANNER);
+  if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AnalyticsName(BannerAdTypes::BANNER));
   Framed("Banner ad loaded");
   isBannerAdisbeingLoaded = false;
   isBannerAdShowing = true;
@@ -915,7 +915,7 @@ void AdController::InitializeMRecAds() {
 }
 
 void AdController::OnMRecLoaded() {
-  if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(BannerAdTypes::NATIVE);
+  if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AnalyticsName(BannerAdTypes::NATIVE));
   Framed("MRec ad loaded");
   isMRECBannerAdisbeingLoaded = false;
   isMRECBannerAdShowing = true;
@@ -927,6 +927,42 @@ void AdController::OnMRecLoadFailed(const MediationError& e) {
   isMRECBannerAdisbeingLoaded = false;
   isMRECBannerAdShowing = false;
   ++mRecRetryAttempt;
+}
+
+std::string AdController::AnalyticsName(AdType adType) {
+  switch (adType) {
+    case AdType::STATIC:
+      return "ad_static";
+    case AdType::INTERSTITIAL:
+      return "ad_interstitial";
+    case AdType::REWARDED:
+      return "ad_rewarded";
+    case AdType::REWARDED_INTERSTITIAL:
+      return "ad_rewarded_interstitial";
+    case AdType::NO_AD:
+      return "ad_no_reward";
+    case AdType::OPEN_AD:
+      return "ad_app_open";
+    case AdType::OPEN_AD_MAX:
+      return "ad_app_open_max";
+    case AdType::INTERSTITIAL_LIMITED:
+      return "ad_limited_interstitial";
+  }
+  return "";
+}
+
+std::string AdController::AnalyticsName(BannerAdTypes adType) {
+  switch (adType) {
+    case BannerAdTypes::BANNER:
+      return "ad_banner";
+    case BannerAdTypes::ADAPTIVE:
+      return "ad_adaptive_banner";
+    case BannerAdTypes::NATIVE:
+      return "ad_native";
+    case BannerAdTypes::IDLE_NATIVE:
+      return "";
+  }
+  return "";
 }
 
 }  // namespace cs

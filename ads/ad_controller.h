@@ -46,6 +46,10 @@ class AdController : public Behaviour {
   };
   enum class AdStatus { Test = 0, Live = 1 };
   enum class BannerAdTypes { BANNER = 0, ADAPTIVE = 1, NATIVE = 2, IDLE_NATIVE = 3 };
+  // The analytics name of a shown ad ("ad_interstitial" ...); empty for a kind that is not
+  // reported.
+  static std::string AnalyticsName(AdType adType);
+  static std::string AnalyticsName(BannerAdTypes adType);
   enum class CustomMrecPos { Top = 0, Bottom = 1 };
 
   // --- scene values ---

@@ -142,4 +142,15 @@ std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
                       : std::vector<T*>{};
 }
 
+// Activates or deactivates what a scene reference names; an empty reference is skipped. For a
+// component, its object is switched.
+inline void SetActive(const Ref<GameObject>& go, bool on) {
+  if (GameObject* g = go.get()) g->SetActive(on);
+}
+template <typename T>
+requires std::is_base_of_v<Component, T>
+void SetActive(const Ref<T>& component, bool on) {
+  if (T* c = component.get()) c->gameObject()->SetActive(on);
+}
+
 }  // namespace cs
