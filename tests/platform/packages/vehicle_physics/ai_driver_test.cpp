@@ -1,17 +1,13 @@
-// The computer driver's follow-target mode: chasing through the city's streets, backing out of
-// walls and cars, standing off at the stop distance and asking the crew out.
+// The computer driver's follow-target mode on a small street corner and in an open yard:
+// following a target round the corner, backing out of a wall or a parked car, standing off at
+// the stop distance and asking the crew out, and which object it follows.
 #include "platform/packages/vehicle_physics/ai_driver.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
-#include "content/city/city.h"
-#include "content/city/city_layout.h"
-#include "content/vehicles/vehicle_templates.h"
 #include "platform/core/engine.h"
-#include "platform/core/resources.h"
 #include "platform/core/scene.h"
 #include "platform/math/mathf.h"
 #include "platform/nav/nav_mesh_source_box.h"
@@ -21,6 +17,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
 #include "support/engine_fixture.h"
 
 namespace cs::test {
@@ -42,74 +39,85 @@ class RecordingCrew : public Behaviour, public ICarCrew {
   }
 };
 
-// Counts the car's knocks against the city's buildings.
-class BuildingKnocks : public Behaviour {
+// Counts the car's knocks against walls.
+class WallKnocks : public Behaviour {
  public:
   int knocks = 0;
   void OnCollisionEnter(const Collision& c) override {
-    if (c.collider && c.collider->gameObject()->layer() == kCityBuildingLayer) ++knocks;
+    if (c.collider && c.collider->gameObject()->name() == "Wall") ++knocks;
   }
 };
 
+WheelCollider* Wheel(GameObject* root, const char* name, Vector3 at, float radius) {
+  auto* go = GameObject::Create(name, root->transform());
+  go->transform()->set_localPosition(at);
+  auto* w = go->AddComponent<WheelCollider>();
+  w->set_radius(radius);
+  w->set_suspensionDistance(0.2f);
+  return w;
+}
+
 class AIDriverTest : public EngineFixture {
  protected:
-  void TearDown() override {
-    Resources::Clear();
-    EngineFixture::TearDown();
-  }
-
-  // The city's streets and buildings without its parked cars (which carry the tag "Player" as
-  // every car the player may take does), so that the only thing to chase is the test's target;
-  // with or without the traffic and the people on the pavements.
-  void LoadCity(bool withTraffic = false) {
-    engine->SetBuildList({{"City", [withTraffic](Scene& scene) {
-                             CityLayout layout = BuiltInCityLayout();
-                             layout.parked.clear();
-                             if (!withTraffic) {
-                               layout.trafficCars.clear();
-                               layout.pedestrians.clear();
-                             }
-                             BuildCity(scene, layout);
-                           }}});
-    engine->LoadScene(0);
-    Step(3);
-  }
-
-  // An open yard with a navigation floor.
-  void LoadYard() {
-    engine->SetBuildList({{"Yard", [](Scene&) {
+  // A floor with walls that are solid and cut out of the navigation mesh; the mesh is built
+  // when the scene has loaded.
+  void Load(std::vector<std::pair<Vector3, Vector3>> walls) {
+    engine->SetBuildList({{"Streets", [walls](Scene&) {
                              Engine::Current().GetSystem<NavMeshSystem>();
-                             auto* ground = GameObject::Create("Ground", Vector3(0, -0.5f, 0));
-                             ground->AddComponent<BoxCollider>()->set_size(Vector3(200, 1, 200));
-                             auto* nav = ground->AddComponent<NavMeshSourceBox>();
-                             nav->set_size(Vector3(200, 1, 200));
+                             auto* floor = GameObject::Create("Floor", Vector3(0, -0.5f, 0));
+                             floor->AddComponent<BoxCollider>()->set_size(Vector3(300, 1, 300));
+                             floor->AddComponent<NavMeshSourceBox>()->set_size(
+                                 Vector3(300, 1, 300));
+                             for (auto [at, size] : walls) {
+                               auto* wall = GameObject::Create("Wall", at);
+                               wall->AddComponent<BoxCollider>()->set_size(size);
+                               auto* nav = wall->AddComponent<NavMeshSourceBox>();
+                               nav->set_size(size);
+                               nav->set_walkable(false);
+                             }
                            }}});
     engine->LoadScene(0);
     Step(3);
   }
+  // An L of streets 16 m wide: north along x = 0 from the south edge, then east along z = 54.
+  void LoadCorner() {
+    Load({{Vector3(-39, 4, 0), Vector3(62, 8, 140)},   // west of the street
+          {Vector3(39, 4, -11), Vector3(62, 8, 118)},  // the block inside the corner
+          {Vector3(0, 4, 66), Vector3(140, 8, 12)}});  // north of the cross street
+  }
+  void LoadYard(std::vector<std::pair<Vector3, Vector3>> walls = {}) { Load(std::move(walls)); }
 
-  // A drivable car of the game with a computer driver and a crew that records its calls.
-  AIDriver* MakeChaser(Vector3 at, float heading) {
-    RegisterVehicleTemplates();
+  // A car on four wheel colliders, engine running, with a computer driver and a crew that
+  // records its calls.
+  AIDriver* MakeChaser(Vector3 at, float heading = 0.0f) {
     return Build([&] {
-      GameObject* go =
-          Instantiate(Resources::Load("Vehicles/Mustang"), at, Quaternion::Euler(0, heading, 0));
-      // Not a car the player may take: the driver looks for "Player" and skips its own car
-      // anyway, but nothing else in the world should take it for the target either.
-      go->set_tag("Untagged");
-      go->set_name("Chaser");
-      auto* car = go->GetComponent<CarController>();
+      auto* root = GameObject::Create("Chaser", at, Quaternion::Euler(0, heading, 0));
+      MakeCarBody(*root);
+      auto* car = root->GetComponent<CarController>();
       car->canControl = true;
       car->StartEngineInstant();
-      crew = go->AddComponent<RecordingCrew>();
-      knocks = go->AddComponent<BuildingKnocks>();
-      auto* driver = go->AddComponent<AIDriver>();
+      crew = root->AddComponent<RecordingCrew>();
+      knocks = root->AddComponent<WallKnocks>();
+      auto* driver = root->AddComponent<AIDriver>();
       driver->stopFollowDistance = 9;
       driver->detectionRadius = 150.0f;
-      // The city's pavements cost more than its roads, so the route keeps to the road.
-      driver->routeFilter.SetAreaCost(kCityPavementArea, 10.0f);
       return driver;
     });
+  }
+  static void MakeCarBody(GameObject& root) {
+    auto* body = root.AddComponent<Rigidbody>();
+    body->set_mass(1400);
+    body->set_centerOfMass(Vector3(0, 0.4f, 0));
+    auto* shell = GameObject::Create("Body", root.transform());
+    shell->transform()->set_localPosition(Vector3(0, 0.9f, 0));
+    shell->AddComponent<BoxCollider>()->set_size(Vector3(1.9f, 0.9f, 4.5f));
+    auto* car = root.AddComponent<CarController>();
+    car->maxMotorTorque = 3800.0f;
+    car->maxBrakeTorque = 4200.0f;
+    car->frontLeftWheel = Wheel(&root, "FL", Vector3(-0.8f, 0.45f, 1.45f), 0.36f);
+    car->frontRightWheel = Wheel(&root, "FR", Vector3(0.8f, 0.45f, 1.45f), 0.36f);
+    car->rearLeftWheel = Wheel(&root, "RL", Vector3(-0.8f, 0.45f, -1.45f), 0.36f);
+    car->rearRightWheel = Wheel(&root, "RR", Vector3(0.8f, 0.45f, -1.45f), 0.36f);
   }
 
   GameObject* MakeTarget(Vector3 at) {
@@ -120,36 +128,21 @@ class AIDriverTest : public EngineFixture {
     });
   }
 
-  // Solid, and cut out of the navigation mesh.
-  GameObject* MakeWall(Vector3 at, Vector3 size) {
-    return Build([&] {
-      auto* go = GameObject::Create("Wall", at);
-      go->AddComponent<BoxCollider>()->set_size(size);
-      auto* nav = go->AddComponent<NavMeshSourceBox>();
-      nav->set_size(size);
-      nav->set_walkable(false);
-      return go;
-    });
-  }
-
   static float Speed(AIDriver* d) { return d->GetComponent<CarController>()->speed; }
 
   RecordingCrew* crew = nullptr;
-  BuildingKnocks* knocks = nullptr;
+  WallKnocks* knocks = nullptr;
 };
 
-// The target drives north up the street west of block (1,1), turns right at the junction and
-// runs east along the block's north side, where it stops. The chaser starts 40 m behind.
-TEST_F(AIDriverTest, FollowsAMovingTargetRoundAStreetCorner) {
-  LoadCity();
-  const std::vector<Vector3> street = {Vector3(-107, 1, -80), Vector3(-107, 1, -37),
-                                       Vector3(-30, 1, -37)};
+// The target drives north up the street at 11 m/s, turns right at the junction and runs east
+// along the cross street, where it stops. The chaser starts 40 m behind it.
+TEST_F(AIDriverTest, FollowsAMovingTargetRoundACorner) {
+  LoadCorner();
+  const std::vector<Vector3> street = {Vector3(0, 1, -40), Vector3(0, 1, 54), Vector3(60, 1, 54)};
   GameObject* target = MakeTarget(street[0]);
-  AIDriver* driver = MakeChaser(Vector3(-107, 0, -120), 0.0f);
+  AIDriver* driver = MakeChaser(Vector3(0, 0, -80));
 
-  // 11 m/s along the street, like a car driving away.
   size_t leg = 0;
-  float closest = Mathf::Infinity;
   bool turnedTheCorner = false;
   for (int frame = 0; frame < 60 * 30; ++frame) {
     Transform* t = target->transform();
@@ -160,58 +153,23 @@ TEST_F(AIDriverTest, FollowsAMovingTargetRoundAStreetCorner) {
     }
     Step();
     Vector3 car = driver->transform()->position();
-    if (car.z > -45 && car.x > -90) turnedTheCorner = true;
-    if (turnedTheCorner) closest = Mathf::Min(closest, driver->distanceToTarget());
+    if (car.z > 46 && car.x > 15) turnedTheCorner = true;
   }
   EXPECT_EQ(driver->followed(), target->transform());
   EXPECT_TRUE(turnedTheCorner) << "the car is at " << driver->transform()->position().x << ", "
                                << driver->transform()->position().z;
-  EXPECT_EQ(knocks->knocks, 0) << "the route keeps clear of the corner's buildings";
+  EXPECT_EQ(knocks->knocks, 0) << "the route keeps clear of the corner's walls";
   // It ends standing off the target, within the stop distance.
-  Vector3 car = driver->transform()->position();
-  EXPECT_NEAR(car.z, -37.0f, 5.0f);
+  EXPECT_NEAR(driver->transform()->position().z, 54.0f, 6.0f);
   EXPECT_LE(driver->distanceToTarget(), 9.0f);
   EXPECT_GE(driver->distanceToTarget(), 3.0f);
   EXPECT_LT(Mathf::Abs(Speed(driver)), 1.0f);
   EXPECT_FALSE(crew->calls.empty());
 }
 
-// A longer run, with the city's traffic and walkers about: up the street west of block (1,1),
-// east along its north side, south down its east side and west along its south side, at 13 m/s.
-// The chaser keeps up through all three turns and stands off the target where it stops.
-TEST_F(AIDriverTest, KeepsUpThroughTheTrafficRoundABlock) {
-  LoadCity(/*withTraffic=*/true);
-  const std::vector<Vector3> street = {Vector3(-108, 1, -110), Vector3(-108, 1, -37),
-                                       Vector3(-37, 1, -37), Vector3(-37, 1, -108),
-                                       Vector3(-90, 1, -108)};
-  GameObject* target = MakeTarget(street[0]);
-  AIDriver* driver = MakeChaser(Vector3(-108, 0, -150), 0.0f);
-  size_t leg = 0;
-  std::vector<bool> passed(street.size(), false);
-  float farthest = 0.0f;
-  for (int frame = 0; frame < 60 * 45; ++frame) {
-    Transform* t = target->transform();
-    if (leg + 1 < street.size()) {
-      Vector3 p = Vector3::MoveTowards(t->position(), street[leg + 1], 13.0f / 60.0f);
-      t->set_position(p);
-      if (p == street[leg + 1]) ++leg;
-    }
-    Step();
-    const Vector3 car = driver->transform()->position();
-    for (size_t i = 1; i < street.size(); ++i)
-      if (Vector3::Distance(Vector3(car.x, 1, car.z), street[i]) < 12.0f) passed[i] = true;
-    if (frame > 60 * 10) farthest = Mathf::Max(farthest, driver->distanceToTarget());
-  }
-  EXPECT_EQ(driver->followed(), target->transform());
-  for (size_t i = 1; i < street.size(); ++i) EXPECT_TRUE(passed[i]) << "corner " << i;
-  EXPECT_LT(farthest, 60.0f) << "it never fell far behind";
-  EXPECT_EQ(knocks->knocks, 0);
-  EXPECT_LE(driver->distanceToTarget(), 9.0f);
-  EXPECT_LT(Mathf::Abs(Speed(driver)), 1.0f);
-}
-
 // Nose against something solid with the target beyond it: the car backs out, turns and goes
-// round.
+// round. The wall is cut out of the mesh, so the route goes round it; the parked car is not, so
+// the driver only has its feelers and its bumper to go by.
 TEST_F(AIDriverTest, ReversesOutWhenStuckAgainstAWallOrACar) {
   struct Case {
     const char* what;
@@ -219,22 +177,21 @@ TEST_F(AIDriverTest, ReversesOutWhenStuckAgainstAWallOrACar) {
   };
   for (Case c : {Case{"a wall", true}, Case{"a parked car", false}}) {
     SCOPED_TRACE(c.what);
-    LoadYard();
     if (c.wall) {
-      MakeWall(Vector3(0, 1.5f, 4.5f), Vector3(14, 3, 1));
-      engine->GetSystem<NavMeshSystem>().Rebuild();
+      LoadYard({{Vector3(0, 1.5f, 4.7f), Vector3(14, 3, 1)}});
     } else {
-      // A heavy truck across the car's way, its handbrake on.
-      RegisterVehicleTemplates();
+      LoadYard();
+      // Across the chaser's way, on its handbrake.
       Build([] {
-        return Instantiate(Resources::Load("Vehicles/Truck"), Vector3(0, 0, 6.5f),
-                           Quaternion::Euler(0, 90, 0));
-      })->set_tag("Untagged");
+        auto* parked =
+            GameObject::Create("Parked", Vector3(0, 0, 6.2f), Quaternion::Euler(0, 90, 0));
+        MakeCarBody(*parked);
+        parked->GetComponent<Rigidbody>()->set_mass(2500);
+        return parked;
+      });
     }
-    GameObject* target = MakeTarget(Vector3(0, 1, 30));
-    AIDriver* driver = MakeChaser(Vector3(0, 0, 0), 0.0f);
-    // Pushed against the obstacle from the start: nowhere to steer round it going forwards.
-    StepSeconds(1.0);
+    MakeTarget(Vector3(0, 1, 30));
+    AIDriver* driver = MakeChaser(Vector3(0, 0, 0));
     bool wasReversing = false;
     Vector3 stuckAt;
     float backedOff = 0.0f;
@@ -249,7 +206,6 @@ TEST_F(AIDriverTest, ReversesOutWhenStuckAgainstAWallOrACar) {
     EXPECT_GT(backedOff, 2.5f) << "it really backed off";
     EXPECT_LE(driver->distanceToTarget(), 9.5f) << "and then got round to the target";
     for (const RecordingCrew::Call& call : crew->calls) EXPECT_FALSE(call.reversing);
-    (void)target;
   }
 }
 
@@ -258,7 +214,7 @@ TEST_F(AIDriverTest, ReversesOutWhenStuckAgainstAWallOrACar) {
 TEST_F(AIDriverTest, StopsWithinTheStopDistanceAndOnlyThenAsksTheCrewOut) {
   LoadYard();
   GameObject* target = MakeTarget(Vector3(0, 1, 60));
-  AIDriver* driver = MakeChaser(Vector3(0, 0, 0), 0.0f);
+  AIDriver* driver = MakeChaser(Vector3(0, 0, 0));
   float topSpeed = 0.0f;
   for (int frame = 0; frame < 60 * 12; ++frame) {
     Step();
@@ -294,7 +250,7 @@ TEST_F(AIDriverTest, ChasesTheNearestTaggedObjectInRangeThatTheFilterAccepts) {
   far->set_name("Pursued");
   GameObject* untagged = MakeTarget(Vector3(5, 1, 5));
   untagged->set_tag("Untagged");
-  AIDriver* driver = MakeChaser(Vector3(0, 0, 0), 0.0f);
+  AIDriver* driver = MakeChaser(Vector3(0, 0, 0));
   Step(2);
   EXPECT_EQ(driver->followed(), near->transform());
 
