@@ -9,10 +9,11 @@
 
 #include "abilities/weapon_selection.h"
 #include "animals/animal_camera.h"
-#include "content/damage/damage_parts.h"
 #include "content/abilities/player_weapons.h"
 #include "content/city/city.h"
+#include "content/damage/damage_parts.h"
 #include "content/police/police_hud.h"
+#include "content/police/police_units.h"
 #include "content/scenes/build_list.h"
 #include "content/scenes/ui_kit.h"
 #include "content/vehicles/player_character.h"
@@ -174,6 +175,7 @@ void BuildGamePlayScene(Scene& scene) {
   gc->zombieManager = zombies;
   gc->sfxAudioSource = gcObject->AddComponent<AudioSource>();
   gc->characterCamera = characterCamera;
+  SetUpPoliceUnits(*gc);
   thirdPerson->onDead.AddListener(Call(gc, &GameController::Dead));
 
   // Vehicle cameras, all off until their switch.
