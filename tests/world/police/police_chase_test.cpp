@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "police_units_fixture.h"
+#include "world/damager.h"
 
 namespace cs::test {
 namespace {
@@ -106,6 +107,8 @@ TEST_F(PoliceChaseTest, TwoStarsBringAChaseThePlayerEndsInAStolenPoliceCar) {
   TouchInput::SetAxis("Vertical", 0.0f);
   EXPECT_GT(Vector3::Distance(emptied->transform()->position(), from), 15.0f);
   EXPECT_EQ(gc->CurrentPlayerTransform(), emptied->transform());
+  // The officers shot at the car while the player sat in it.
+  EXPECT_LT(emptied->GetComponent<Damager>()->currentHP, 100.0f);
 }
 
 }  // namespace
