@@ -14,8 +14,11 @@
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/layer_mask.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "vehicles/player_vehicle.h"
 
 namespace cs {
 
@@ -106,6 +109,8 @@ PoliceMan* BuildOfficer(GameObject& parent, const std::string& name, Vector3 loc
                         PoliceGunType gun) {
   auto* officer = Child(parent, name, local);
   const bool rifle = gun == PoliceGunType::Rifle;
+  officer->set_layer(kOfficerLayer);
+  Physics::IgnoreLayerCollision(kOfficerLayer, kPlayerVehicleLayer);
 
   // What the agent moves and shots hit while the officer is alive.
   auto* body = officer->AddComponent<Rigidbody>();

@@ -22,6 +22,10 @@ namespace cs {
 class GameObject;
 
 inline constexpr float kSeatedHipHeight = 0.42f;
+// The layer of an officer's own capsule. The player's vehicles pass through it rather than
+// stopping dead against a body the agent carries (they still meet the officer's trigger, where a
+// stolen police car fast enough runs him over); people and the police's own cars do not.
+inline constexpr int kOfficerLayer = 11;
 
 // An officer named `name` at `local` below `parent` (a car), seated, facing the parent's
 // forward.

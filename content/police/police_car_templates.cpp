@@ -267,6 +267,9 @@ void BuildPoliceCar(GameObject& root, const PoliceStyle& style) {
   driver->stopFollowDistance = style.stopFollowDistance;
   driver->chaseSpeed = style.maxSpeed * 0.55f;
   driver->halfLength = size.z * 0.5f;
+  // The feelers sweep the car's own width, above the kerbs.
+  driver->feelerRadius = size.x * 0.5f;
+  driver->feelerHeight = bottom + size.x * 0.5f + 0.1f;
   driver->routeFilter.SetAreaCost(kCityPavementArea, 10.0f);
   driver->navigationGuide = Child(root, "NavigationGuide", Vector3(0, 0, size.z));
 

@@ -139,11 +139,10 @@ class PoliceUnitsFixture : public GameScenesFixture {
     TouchInput::SetAxis("Vertical", 0.0f);
     return done;
   }
-  // Walks to `car`'s door and gets in with the E key; true once the player drives it.
+  // Walks up to `car` (into its enter trigger) and gets in with the E key; true once the player
+  // drives it.
   bool BoardCar(GameObject* car, double seconds = 20.0) {
-    auto* vehicle = car->GetComponent<Car>();
-    if (!vehicle || !vehicle->doorPoint) return false;
-    if (!WalkTo(vehicle->doorPoint->position(), 0.8f, seconds)) return false;
+    if (!WalkTo(car->transform()->position(), 2.6f, seconds)) return false;
     Step(2);
     Input::PressKey(KeyCode::E);
     return StepUntil(
