@@ -147,6 +147,28 @@ void SteerCar(Transform* car, Vector3 goal, float throttle) {
   Sticks(Mathf::Clamp(angle / 25.0f, -1.0f, 1.0f), vertical);
 }
 
+// The look stick turns the follow camera, and the gun fires along the camera's view from the
+// chest: brings that line onto the chest of someone standing at `feet`. True once it is there.
+bool AimCamera(const ThirdPersonCamera& cam, const Transform& from, Vector3 feet) {
+  const Vector3 d = feet + Vector3(0, 1.2f, 0) - (from.position() + Vector3(0, 0.4f, 0));
+  const float wantYaw = std::atan2(d.x, d.z) * Mathf::Rad2Deg;
+  const float wantPitch = -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg;
+  const float step = Mathf::Max(cam.lookSpeed * Time::deltaTime(), 1e-3f);
+  const float yawLeft = Mathf::DeltaAngle(cam.yaw, wantYaw);
+  TouchInput::SetAxis("Horizontal1", Mathf::Clamp(yawLeft / step, -1.0f, 1.0f));
+  TouchInput::SetAxis("Vertical1", Mathf::Clamp((cam.pitch - wantPitch) / step, -1.0f, 1.0f));
+  return Mathf::Abs(yawLeft) < 3.0f;
+}
+
+// The player's follow camera (and the character), or null.
+ThirdPersonCamera* PlayerCamera(Transform*& character) {
+  GameController* gc = GameController::Instance.get();
+  character = gc ? gc->CharacterTransform() : nullptr;
+  auto* controller = character ? character->GetComponent<ThirdPersonController>() : nullptr;
+  Transform* eye = controller ? controller->cameraTarget.get() : nullptr;
+  return eye ? eye->GetComponent<ThirdPersonCamera>() : nullptr;
+}
+
 }  // namespace
 
 void AddGameCommands(ScenarioRunner& runner) {
@@ -304,10 +326,8 @@ void AddGameCommands(ScenarioRunner& runner) {
       return false;
     }
     GameController* gc = GameController::Instance.get();
-    Transform* me = gc ? gc->CharacterTransform() : nullptr;
-    auto* character = me ? me->GetComponent<ThirdPersonController>() : nullptr;
-    Transform* eye = character ? character->cameraTarget.get() : nullptr;
-    auto* camera = eye ? eye->GetComponent<ThirdPersonCamera>() : nullptr;
+    Transform* me = nullptr;
+    ThirdPersonCamera* camera = PlayerCamera(me);
     PoliceSystem* police = PoliceSystem::Instance.get();
     PoliceMan* first = me ? NearestTo(OfficersOnFoot(), me->position()) : nullptr;
     if (!camera || !police || !first || gc->CurrentControlMode() != ControlMode::Character) {
@@ -332,20 +352,7 @@ void AddGameCommands(ScenarioRunner& runner) {
             return true;
           }
           before = p->crimesDone;
-          // The look stick turns the camera, and the gun fires along the camera's view
-          // from the chest: bring that line onto the officer's chest.
-          Vector3 d = v->transform()->position() + Vector3(0, 1.2f, 0) -
-                      (self->position() + Vector3(0, 0.4f, 0));
-          const float wantYaw = std::atan2(d.x, d.z) * Mathf::Rad2Deg;
-          const float wantPitch =
-              -std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * Mathf::Rad2Deg;
-          const float step = Mathf::Max(cam->lookSpeed * Time::deltaTime(), 1e-3f);
-          TouchInput::SetAxis(
-              "Horizontal1",
-              Mathf::Clamp(Mathf::DeltaAngle(cam->yaw, wantYaw) / step, -1.0f, 1.0f));
-          TouchInput::SetAxis("Vertical1",
-                              Mathf::Clamp((cam->pitch - wantPitch) / step, -1.0f, 1.0f));
-          TouchInput::SetButton("Shoot", Mathf::Abs(Mathf::DeltaAngle(cam->yaw, wantYaw)) < 3.0f);
+          TouchInput::SetButton("Shoot", AimCamera(*cam, *self, v->transform()->position()));
           return false;
         },
         limit, why, "an officer shot down");
@@ -381,6 +388,32 @@ void AddGameCommands(ScenarioRunner& runner) {
       return false;
     }
     return true;
+  });
+
+  runner.AddCommand("look-at", 2, 2, [engine, &runner](const ScenarioCommand& c, std::string& why) {
+    double limit = 0;
+    if (!ParseNumber(c.args[1], limit)) {
+      why = "TIMEOUT must be a number";
+      return false;
+    }
+    Transform* me = nullptr;
+    ThirdPersonCamera* camera = PlayerCamera(me);
+    if (!camera) {
+      why = "the player has no follow camera";
+      return false;
+    }
+    Ref<ThirdPersonCamera> view = camera;
+    Ref<Transform> self = me;
+    const bool done = runner.WaitFor(
+        [&] {
+          Vector3 goal;
+          if (!view || !self || !Goal(*engine, c.args[0], goal)) return false;
+          return AimCamera(*view, *self, goal);
+        },
+        limit, why, "the camera on " + c.args[0]);
+    TouchInput::SetAxis("Horizontal1", 0.0f);
+    TouchInput::SetAxis("Vertical1", 0.0f);
+    return done;
   });
 }
 

@@ -14,6 +14,8 @@
 //                                  slowing for sharp turns) until within DIST of TARGET
 //   expect-driving NAME [MINSPEED] the player drives the car named NAME (at MINSPEED km/h or
 //                                  faster)
+//   look-at TARGET TIMEOUT         the player on foot turns the follow camera (the look stick)
+//                                  until it looks at TARGET
 //   shoot-officer TIMEOUT          the player on foot turns the camera (the look stick) onto the
 //                                  nearest officer and holds Shoot until he is down; fails
 //                                  unless the crime count rose by 3 when he fell

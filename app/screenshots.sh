@@ -3,6 +3,7 @@
 #   docs/menu.png      the main menu (after the first launch's profile editor is closed)
 #   docs/gameplay.png  the gameplay scene, reached through the menu by a scenario script
 #   docs/driving.png   behind the wheel: a car taken over from the traffic, driven down its lane
+#   docs/police.png    two stars: officers out of their police cars aiming at the player
 # Builds the release preset first (into $CS_BUILD_DIR when set, else build/release). Needs no
 # real display.
 set -euo pipefail
@@ -49,8 +50,30 @@ axis Vertical 1
 wait seconds 2.5
 EOF
 
+# Two stars on foot: the police cars come, their crews get out and open fire; the camera turns
+# onto the nearest officer and a little past him, so that he is not hidden behind the player.
+cat >"$work/police.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait frames 2
+crime 11
+wait-until-officers-out 2 60
+permission deny
+wait-until-health Player < 100 30
+look-at @officer 5
+axis Horizontal1 0.4
+wait frames 9
+axis Horizontal1 0
+wait frames 4
+EOF
+
 # The profile editor's medium-rectangle ad would stay over the menu once the editor is closed.
 shot menu --set sim.ads.mrec.fillRate=0 --script tests/scenarios/first_launch_profile.txt
 shot gameplay --script tests/scenarios/play_to_gameplay.txt
 shot driving --script "$work/driving.txt"
-echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png"
+shot police --script "$work/police.txt"
+echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/police.png"
