@@ -14,6 +14,7 @@
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/character_joint.h"
 #include "platform/physics/layer_mask.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
@@ -72,6 +73,15 @@ void Limb(GameObject& part, float mass) {
   rb->set_mass(mass);
   rb->set_isKinematic(true);
   rb->set_useGravity(true);
+}
+
+// Holds `part` to the body of `to` at the part's origin; `axis` runs along the part.
+void Joint(GameObject& part, GameObject& to, Vector3 axis, float swing, float twist) {
+  auto* joint = part.AddComponent<CharacterJoint>();
+  joint->connectedBody = to.GetComponent<Rigidbody>();
+  joint->axis = axis;
+  joint->swingLimit = swing;
+  joint->twistLimit = twist;
 }
 
 // A capsule limb hanging down `length` from its pivot.
@@ -176,6 +186,14 @@ PoliceMan* BuildOfficer(GameObject& parent, const std::string& name, Vector3 loc
   for (GameObject* leg : {legLeft, legRight})
     Shape(*Child(*leg, "Shoe", Vector3(0, -0.87f, 0.05f)), PrimitiveType::Box,
           Vector3(0.13f, 0.08f, 0.26f), kBlack);
+
+  // The ragdoll holds together at the waist, neck, shoulders and hips.
+  Joint(*torso, *hips, Vector3::up(), 25.0f, 15.0f);
+  Joint(*head, *torso, Vector3::up(), 35.0f, 30.0f);
+  Joint(*armLeft, *torso, Vector3::down(), 80.0f, 30.0f);
+  Joint(*armRight, *torso, Vector3::down(), 80.0f, 30.0f);
+  Joint(*legLeft, *hips, Vector3::down(), 55.0f, 10.0f);
+  Joint(*legRight, *hips, Vector3::down(), 55.0f, 10.0f);
 
   auto* man = officer->AddComponent<PoliceMan>();
   man->gunType = gun;

@@ -3,8 +3,8 @@
 // head with cap, arms, legs; a pistol or a rifle in the right hand) on a PoliceMan with its
 // navigation agent, its solid capsule and a kinematic body for the agent to move, an animator
 // with the gun's animation set and an OfficerPose that poses the parts from it. Every part is
-// also a ragdoll limb: a body and a collider, jointed to the part it hangs from, kinematic and
-// switched off until the officer dies.
+// also a ragdoll limb: a body and a collider, jointed (CharacterJoint) to the part it hangs
+// from, kinematic and switched off until the officer dies; then the body falls as one.
 //
 // The object's origin is at the feet. Seated officers (`Active` off) sit with their hips
 // kSeatedHipHeight above it.

@@ -11,6 +11,7 @@
 #include "platform/math/mathf.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/character_joint.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/physics.h"
@@ -80,9 +81,13 @@ int Depth(const Transform* t) {
   return d;
 }
 
-float SqrtSurface(float v) { return std::sqrt(std::max(0.0f, v)); }
+float SqrtSurface(float v) {
+  return std::sqrt(std::max(0.0f, v));
+}
 
-bool Finite(Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(Vector3 v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 bool Finite(Quaternion q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
@@ -118,7 +123,7 @@ Backend::Backend() {
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                      solver_.get(), config_.get());
+                                                     solver_.get(), config_.get());
   // Gravity and drag are applied by the service itself (see Integrate).
   world_->setGravity(btVector3(0, 0, 0));
   world_->setForceUpdateAllAabbs(false);
@@ -129,6 +134,11 @@ Backend::Backend() {
 }
 
 Backend::~Backend() {
+  for (auto& j : joints_) {
+    DropJoint(*j);
+    j->owner->backend_ = nullptr;
+  }
+  joints_.clear();
   pairs_.clear();
   index_.clear();
   graveyard_.clear();
@@ -157,7 +167,9 @@ Backend::~Backend() {
 
 // ------------------------------------------------------------------ registration
 
-const BodySim* Backend::SimOf(const Rigidbody* rb) { return rb ? rb->sim_.get() : nullptr; }
+const BodySim* Backend::SimOf(const Rigidbody* rb) {
+  return rb ? rb->sim_.get() : nullptr;
+}
 
 void Backend::Register(Rigidbody* rb) {
   if (rb->sim_) return;
@@ -199,6 +211,7 @@ void Backend::Unregister(Rigidbody* rb) {
   if (!rb->sim_) return;
   rb->velocity_ = FromBt(b.body->getLinearVelocity());
   rb->angular_velocity_ = FromBt(b.body->getAngularVelocity());
+  DropJointsOf(&b);
   if (b.inWorld) world_->removeRigidBody(b.body.get());
   b.inWorld = false;
   for (ColliderSim* c : b.parts) {
@@ -555,6 +568,7 @@ void Backend::RebuildBody(BodySim& b) {
   Quaternion orot;
   if (wasInWorld) {
     OriginPose(b, origin, orot);
+    DropJointsOf(&b);
     world_->removeRigidBody(b.body.get());
     b.inWorld = false;
   } else {
@@ -683,15 +697,97 @@ void Backend::SyncStructure() {
     refilter_ = false;
     ReaddAll();
   }
-  if (!structure_dirty_) return;
-  structure_dirty_ = false;
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    ColliderSim& c = *colliders_[i];
-    if (c.dirty || c.shapeDirty) Resolve(c);
+  if (structure_dirty_) {
+    structure_dirty_ = false;
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+      ColliderSim& c = *colliders_[i];
+      if (c.dirty || c.shapeDirty) Resolve(c);
+    }
+    for (size_t i = 0; i < bodies_.size(); ++i)
+      if (bodies_[i]->dirty) RebuildBody(*bodies_[i]);
+    retired_.clear();
   }
-  for (size_t i = 0; i < bodies_.size(); ++i)
-    if (bodies_[i]->dirty) RebuildBody(*bodies_[i]);
-  retired_.clear();
+  if (joints_dirty_) SyncJoints();
+}
+
+// ------------------------------------------------------------------ joints
+
+void Backend::Register(CharacterJoint* j) {
+  if (j->backend_ == this) return;
+  auto sim = std::make_unique<JointSim>();
+  sim->owner = j;
+  joints_.push_back(std::move(sim));
+  j->backend_ = this;
+  joints_dirty_ = true;
+}
+
+void Backend::Unregister(CharacterJoint* j) {
+  if (j->backend_ != this) return;
+  for (auto it = joints_.begin(); it != joints_.end(); ++it)
+    if ((*it)->owner == j) {
+      DropJoint(**it);
+      joints_.erase(it);
+      break;
+    }
+  j->backend_ = nullptr;
+}
+
+bool Backend::IsJoined(const CharacterJoint* j) const {
+  for (const auto& s : joints_)
+    if (s->owner == j) return s->constraint != nullptr;
+  return false;
+}
+
+void Backend::DropJoint(JointSim& j) {
+  if (j.constraint) world_->removeConstraint(j.constraint.get());
+  j.constraint.reset();
+  j.a = j.b = nullptr;
+  j.dirty = true;
+  joints_dirty_ = true;
+}
+
+void Backend::DropJointsOf(const BodySim* b) {
+  for (auto& j : joints_)
+    if (j->constraint && (j->a == b || j->b == b)) DropJoint(*j);
+}
+
+void Backend::SyncJoints() {
+  joints_dirty_ = false;
+  for (auto& sim : joints_) {
+    JointSim& j = *sim;
+    if (!j.dirty) continue;
+    CharacterJoint* owner = j.owner;
+    Rigidbody* own = owner->gameObject()->GetComponent<Rigidbody>();
+    Rigidbody* other = owner->connectedBody.get();
+    BodySim* a = own ? own->sim_.get() : nullptr;
+    BodySim* b = other ? other->sim_.get() : nullptr;
+    // Wait for both bodies; a later rebuild or registration marks the joints again.
+    // Between two kinematic bodies there is nothing to hold; wait for one to go physical.
+    if (!a || !b || a == b || !a->inWorld || !b->inWorld || a->leaving || b->leaving ||
+        (a->kinematic && b->kinematic)) {
+      joints_dirty_ = true;
+      continue;
+    }
+    Transform* t = owner->transform();
+    const Vector3 pivot = t->TransformPoint(owner->anchor);
+    Vector3 along = t->TransformDirection(owner->axis);
+    if (along.sqrMagnitude() < 1e-8f) along = t->up();
+    // The constraint's X axis is the twist axis.
+    const Quaternion frame = Quaternion::FromToRotation(Vector3::right(), along.normalized());
+    const btTransform world(ToBt(frame), ToBt(pivot));
+    const btTransform inA = a->body->getWorldTransform().inverse() * world;
+    const btTransform inB = b->body->getWorldTransform().inverse() * world;
+    auto c = std::make_unique<btConeTwistConstraint>(*a->body, *b->body, inA, inB);
+    const float swing = owner->swingLimit * Mathf::Deg2Rad;
+    c->setLimit(swing, swing, owner->twistLimit * Mathf::Deg2Rad, 1.0f, 0.5f, 1.0f);
+    world_->addConstraint(c.get(), true);
+    a->body->activate(true);
+    b->body->activate(true);
+    j.constraint = std::move(c);
+    j.a = a;
+    j.b = b;
+    j.dirty = false;
+  }
 }
 
 void Backend::SyncTransforms() {
@@ -703,7 +799,8 @@ void Backend::SyncTransforms() {
     Quaternion q = t->rotation();
     if (!Same(p, b->lastPos) || !Same(q, b->lastRot)) {
       if (!Finite(p) || !Finite(q)) {
-        Log::Warning("'" + b->owner->name() + "' was moved to a non-finite pose; the body stays put");
+        Log::Warning("'" + b->owner->name() +
+                     "' was moved to a non-finite pose; the body stays put");
         b->lastPos = p;
         b->lastRot = q;
         continue;
@@ -857,7 +954,8 @@ void Backend::Integrate(BodySim& b, float dt) {
   btVector3 lv = ToBt(v) * body->getLinearFactor();
   w *= body->getAngularFactor();
   if (!std::isfinite(lv.length2()) || !std::isfinite(w.length2())) {
-    Log::Warning("rigid body '" + rb.name() + "' was given a non-finite force or velocity; it is stopped");
+    Log::Warning("rigid body '" + rb.name() +
+                 "' was given a non-finite force or velocity; it is stopped");
     lv.setZero();
     w.setZero();
   }
@@ -885,9 +983,9 @@ class FirstObstacle final : public btCollisionWorld::ConvexResultCallback {
     return false;
   }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-    btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                : r.m_hitCollisionObject->getWorldTransform().getBasis() *
-                                      r.m_hitNormalLocal;
+    btVector3 n = normalInWorld
+                      ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (n.dot(motion_) >= 0.0f) return m_closestHitFraction;
     if (r.m_hitFraction < m_closestHitFraction) {
       m_closestHitFraction = r.m_hitFraction;
@@ -938,8 +1036,7 @@ void Backend::WriteBack() {
     if (!moved) continue;
     order_.emplace_back(Depth(b->owner->transform()), b);
   }
-  InsertionSort(order_,
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  InsertionSort(order_, [](const auto& x, const auto& y) { return x.first < y.first; });
   for (auto& [depth, b] : order_) {
     Vector3 p;
     Quaternion q;
@@ -960,8 +1057,7 @@ void Backend::ApplyInterpolation() {
     if (b->inWorld && !b->kinematic && b->owner->interpolation_ != RigidbodyInterpolation::None)
       order_.emplace_back(Depth(b->owner->transform()), b);
   if (order_.empty()) return;
-  InsertionSort(order_,
-                   [](const auto& x, const auto& y) { return x.first < y.first; });
+  InsertionSort(order_, [](const auto& x, const auto& y) { return x.first < y.first; });
   const TimeState& time = Engine::Current().time();
   float fixed = time.fixedDeltaTime > 0.0f ? time.fixedDeltaTime : 0.02f;
   float ahead = static_cast<float>(time.time - time.fixedTime);
@@ -1010,7 +1106,9 @@ void Backend::SceneUnloading(Scene& scene) {
   for (Collider* c : colliders) Unregister(c);
 }
 
-void Backend::SceneLoaded() { unloading_ = nullptr; }
+void Backend::SceneLoaded() {
+  unloading_ = nullptr;
+}
 
 // ------------------------------------------------------------------ contacts
 
@@ -1138,7 +1236,9 @@ void Backend::DispatchContacts() {
   if (delivering_ == 0) Recycle(graveyard_);
 }
 
-bool Backend::PairLive(const ContactPair& p) const { return FindPair(p.key) == &p; }
+bool Backend::PairLive(const ContactPair& p) const {
+  return FindPair(p.key) == &p;
+}
 
 ContactPair* Backend::FindPair(uint64_t key) const {
   auto it = std::lower_bound(index_.begin(), index_.end(), key,
@@ -1207,7 +1307,8 @@ void Backend::EndPairsOf(const Collider* c, bool notify) {
 }
 
 Collision& Backend::Scratch(int depth) {
-  while (static_cast<int>(scratch_.size()) <= depth) scratch_.push_back(std::make_unique<Collision>());
+  while (static_cast<int>(scratch_.size()) <= depth)
+    scratch_.push_back(std::make_unique<Collision>());
   return *scratch_[static_cast<size_t>(depth)];
 }
 

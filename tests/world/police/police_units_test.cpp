@@ -245,7 +245,21 @@ TEST_F(PoliceUnitsTest, DeathBringsThreeCrimesAndAPistolOnlyFromPistolOfficers) 
     for (const auto& rb : man->rbs) EXPECT_FALSE(rb->isKinematic());
     for (const auto& col : man->colliders) EXPECT_TRUE(col->enabled());
 
-    StepSeconds(4.8);
+    // The body falls as one: the head stays on the shoulders, the legs at the hips.
+    Transform* head = man->transform()->Find("Hips/Torso/Head");
+    Transform* torso = man->transform()->Find("Hips/Torso");
+    Transform* hips = man->transform()->Find("Hips");
+    Transform* leg = man->transform()->Find("Hips/LegLeft");
+    ASSERT_TRUE(head && torso && hips && leg);
+    const float neck = Vector3::Distance(head->position(), torso->position());
+    const float hip = Vector3::Distance(leg->position(), hips->position());
+    const float hipsWere = hips->position().y;
+    StepSeconds(2.0);
+    EXPECT_LT(hips->position().y, hipsWere - 0.3f) << "it fell";
+    EXPECT_NEAR(Vector3::Distance(head->position(), torso->position()), neck, 0.08f);
+    EXPECT_NEAR(Vector3::Distance(leg->position(), hips->position()), hip, 0.08f);
+
+    StepSeconds(2.8);
     EXPECT_TRUE(ref);
     EXPECT_EQ(police->activePoliceMan, officers);
     StepSeconds(0.4);
