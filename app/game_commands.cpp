@@ -290,34 +290,40 @@ void AddGameCommands(ScenarioRunner& runner) {
     return done;
   });
 
-  runner.AddCommand("drive-to", 3, 3,
-                    [engine, &runner](const ScenarioCommand& c, std::string& why) {
-                      double reach = 0, limit = 0;
-                      if (!ParseNumber(c.args[1], reach) || !ParseNumber(c.args[2], limit)) {
-                        why = "DIST and TIMEOUT must be numbers";
-                        return false;
-                      }
-                      Transform* car = PlayerNow();
-                      if (!car || !car->GetComponent<CarController>()) {
-                        why = "the player drives no car";
-                        return false;
-                      }
-                      Ref<Transform> vehicle = car;
-                      const bool done = runner.WaitFor(
-                          [&] {
-                            Transform* self = vehicle.get();
-                            Vector3 goal;
-                            if (!self || !Goal(*engine, c.args[0], goal)) return false;
-                            Vector3 d = goal - self->position();
-                            d.y = 0.0f;
-                            if (d.magnitude() < reach) return true;
-                            SteerCar(self, goal, 0.8f);
-                            return false;
-                          },
-                          limit, why, "the car near " + c.args[0]);
-                      Sticks(0.0f, 0.0f);
-                      return done;
-                    });
+  runner.AddCommand(
+      "drive-to", 3, 4, [engine, &runner](const ScenarioCommand& c, std::string& why) {
+        double reach = 0, limit = 0;
+        double throttle = 0.8;
+        if (!ParseNumber(c.args[1], reach) || !ParseNumber(c.args[2], limit) ||
+            (c.args.size() > 3 &&
+             (!ParseNumber(c.args[3], throttle) || throttle <= 0 || throttle > 1))) {
+          why = "DIST and TIMEOUT must be numbers, THROTTLE above 0 and at most 1";
+          return false;
+        }
+        Transform* car = PlayerNow();
+        if (!car || !car->GetComponent<CarController>()) {
+          why = "the player drives no car";
+          return false;
+        }
+        Ref<Transform> vehicle = car;
+        const bool done = runner.WaitFor(
+            [&] {
+              Transform* self = vehicle.get();
+              Vector3 goal;
+              if (!self || !Goal(*engine, c.args[0], goal)) return false;
+              Vector3 d = goal - self->position();
+              d.y = 0.0f;
+              if (d.magnitude() < reach) return true;
+              SteerCar(self, goal, static_cast<float>(throttle));
+              return false;
+            },
+            limit, why, "the car near " + c.args[0]);
+        Sticks(0.0f, 0.0f);
+        if (!done)
+          if (Transform* self = vehicle.get())
+            why += "; the car is at " + Num(self->position().x) + "," + Num(self->position().z);
+        return done;
+      });
 
   runner.AddCommand("shoot-officer", 1, 1, [&runner](const ScenarioCommand& c, std::string& why) {
     double limit = 0;

@@ -10,8 +10,10 @@
 //   wait-until-health PATH OP N TIMEOUT
 //   walk-to TARGET DIST TIMEOUT    the player walks (with the move stick) until within DIST of
 //                                  TARGET (for a car, near enough to be offered it)
-//   drive-to TARGET DIST TIMEOUT   the player drives the car it is in (with the car's sticks,
-//                                  slowing for sharp turns) until within DIST of TARGET
+//   drive-to TARGET DIST TIMEOUT [THROTTLE]
+//                                  the player drives the car it is in (with the car's sticks at
+//                                  THROTTLE, 0.8 if left out, slowing for sharp turns) until
+//                                  within DIST of TARGET
 //   expect-driving NAME [MINSPEED] the player drives the car named NAME (at MINSPEED km/h or
 //                                  faster)
 //   look-at TARGET TIMEOUT         the player on foot turns the follow camera (the look stick)

@@ -17,6 +17,7 @@
 #include "content/scenes/build_list.h"
 #include "content/scenes/ui_kit.h"
 #include "content/vehicles/player_character.h"
+#include "content/vehicles/train_template.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "game/build_manager.h"
 #include "game/game_controller.h"
@@ -27,6 +28,7 @@
 #include "platform/graphics/light.h"
 #include "platform/graphics/on_screen_controls.h"
 #include "platform/graphics/shape_renderer.h"
+#include "platform/input/input.h"
 #include "platform/packages/helicopter/helicopter_camera.h"
 #include "platform/packages/motorbike/bike_camera.h"
 #include "platform/packages/third_person/swimming.h"
@@ -229,7 +231,7 @@ void BuildGamePlayScene(Scene& scene) {
 
   auto* carCanvas = ControlSet("CarCanvas", canvas, gc);
   auto* tankButtons = ui::Group("TankUiBtns", carCanvas->transform(), false);
-  FireButton(tankButtons->transform(), {});
+  FireButton(tankButtons->transform(), [] { TouchInput::PressButton("Shoot"); });
   gc->carCanvas = carCanvas;
   gc->tankUiBtns = tankButtons;
   gc->bikeUI = ControlSet("BikeUI", canvas, gc);
@@ -299,6 +301,7 @@ void BuildGamePlayScene(Scene& scene) {
   RegisterVehicleTemplates();
   BuildCity(scene);
   NameTrafficCars(scene);
+  PlaceTrains(scene, *gc);
 }
 
 }  // namespace cs

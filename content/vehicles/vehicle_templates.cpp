@@ -3,11 +3,12 @@
 #include <cstddef>
 #include <memory>
 
+#include "content/damage/damage_parts.h"
+#include "content/vehicles/tank_template.h"
+#include "content/vehicles/vehicle_parts.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
-#include "content/damage/damage_parts.h"
-#include "content/vehicles/vehicle_parts.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
@@ -103,9 +104,9 @@ constexpr Color kShirts[] = {{0.80f, 0.20f, 0.20f, 1.0f}, {0.20f, 0.40f, 0.80f, 
                              {0.60f, 0.40f, 0.70f, 1.0f}, {0.90f, 0.90f, 0.90f, 1.0f}};
 
 using parts::Child;
+using parts::kTyre;
 using parts::Shape;
 using parts::Wheel;
-using parts::kTyre;
 
 AudioSource* Loop(GameObject& on, const char* clip, float volume) {
   auto* s = on.AddComponent<AudioSource>();
@@ -116,7 +117,6 @@ AudioSource* Loop(GameObject& on, const char* clip, float volume) {
   s->set_spatialBlend(1.0f);
   return s;
 }
-
 
 // The volume that offers the vehicle, around it with a margin (`ahead` more in front).
 template <typename TriggerT>
@@ -379,6 +379,7 @@ void RegisterVehicleTemplates() {
         MakeTemplate(style.name, [&style](GameObject& root) { BuildBike(root, style); }));
   Resources::Register(kTrafficCarTemplate, MakeTemplate("TrafficCar", BuildTrafficCar));
   Resources::Register(kPedestrianTemplate, MakeTemplate("Pedestrian", BuildPedestrian));
+  RegisterTankTemplate();
 }
 
 void PlaceVehicles(Scene&) {

@@ -23,9 +23,11 @@ TEST_F(PoliceChaseTest, TwoStarsBringAChaseThePlayerEndsInAStolenPoliceCar) {
   EXPECT_EQ(police->currentStars, 2);
   ASSERT_TRUE(StepUntil([&] { return police->listOfCars.size() >= 2; }, 1.0));
 
-  // Off south out of the car park, left at the junction and east along the road.
-  ASSERT_TRUE(
-      DriveThrough({Vector3(-74, 0, -22), Vector3(-66, 0, -36), Vector3(20, 0, -36)}, 0.8f, 25.0));
+  // Off south and east through the car park, out onto the road along its east side, left at
+  // the junction south of it and east along the road (the tank stands in the road west of it).
+  ASSERT_TRUE(DriveThrough({Vector3(-74, 0, -12), Vector3(-50, 0, -12), Vector3(-36, 0, -28),
+                            Vector3(-30, 0, -37), Vector3(20, 0, -37)},
+                           0.5f, 30.0));
   // Brakes to a stop.
   auto* miniDrive = mini->GetComponent<CarController>();
   TouchInput::SetAxis("Vertical", -1.0f);

@@ -217,7 +217,7 @@ TEST_F(PoliceUnitsTest, DeathBringsThreeCrimesAndAPistolOnlyFromPistolOfficers) 
     OpenGameplay();
     // The crimes would send a fresh car once the officer is gone; none is wanted here.
     police->policeCarTemplates.clear();
-    PoliceMan* man = OfficerOnFoot(c.kind, Vector3(-60, 0, -36), c.seat);
+    PoliceMan* man = OfficerOnFoot(c.kind, Vector3(-20, 0, -38), c.seat);
     Step();
     const int officers = police->activePoliceMan;
     const int crimes = police->crimesDone;
@@ -236,7 +236,7 @@ TEST_F(PoliceUnitsTest, DeathBringsThreeCrimesAndAPistolOnlyFromPistolOfficers) 
     EXPECT_EQ(CountNamed("PistolPickup(Clone)"), c.pistol ? 1 : 0);
     if (c.pistol) {
       GameObject* pickup = GameObject::Find("PistolPickup(Clone)");
-      EXPECT_LT(Vector3::Distance(pickup->transform()->position(), Vector3(-60, 0, -36)), 1.0f);
+      EXPECT_LT(Vector3::Distance(pickup->transform()->position(), Vector3(-20, 0, -38)), 1.0f);
     }
     EXPECT_FALSE(man->GetComponent<Collider>()->enabled());
     EXPECT_FALSE(man->agent->enabled());
@@ -272,7 +272,7 @@ TEST_F(PoliceUnitsTest, DeathBringsThreeCrimesAndAPistolOnlyFromPistolOfficers) 
 // police car, under the player's control and faster than 10, kills.
 TEST_F(PoliceUnitsTest, OnlyAStolenPoliceCarFasterThanTenRunsOfficersOver) {
   OpenGameplay();
-  GameObject* stolen = SpawnPoliceCar(1, Vector3(-60, 0, -36), 90.0f);
+  GameObject* stolen = SpawnPoliceCar(1, Vector3(-20, 0, -38), 90.0f);
   auto* unit = stolen->GetComponent<PoliceCar>();
   unit->ExitCar();
   StepSeconds(2.2);
