@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "ads/ads_ids.h"
+#include "app/game_commands.h"
 #include "app/replay_commands.h"
 #include "app/scenario_runner.h"
 #include "app/sdk_commands.h"
@@ -339,6 +340,7 @@ int RunWindowed(const AppOptions& opt, const std::string& script, Game& g) {
 
   ScenarioRunner runner(*g.engine);
   AddSdkCommands(runner);
+  AddGameCommands(runner);
   // Frames are paced as on a phone (vsync alone does not pace a virtual display), so --frames N
   // means about N/60 seconds of play.
   double rate = g.config.GetDouble("game.frameRate", 60.0);
@@ -475,6 +477,7 @@ int RunApp(const AppOptions& opt, const std::string& argv0) {
   if (opt.headless) {
     ScenarioRunner runner(*g.engine);
     AddSdkCommands(runner);
+    AddGameCommands(runner);
     return Play(opt, script, runner, g, nullptr, opt.frames, opt.seconds);
   }
 #ifdef CS_HAVE_RENDER

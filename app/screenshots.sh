@@ -10,6 +10,7 @@
 #   docs/phone.png     the phone's dial pad with a code half typed, beside the cheats MREC
 #   docs/riding.png    on the horse from the car park, turned across the road beside the park
 #   docs/zombies.png   zombie mode at dusk, the horde closing in on the player
+#   docs/police.png    two stars: officers out of their police cars aiming at the player
 # Builds the release preset first (into $CS_BUILD_DIR when set, else build/release). Needs no
 # real display.
 set -euo pipefail
@@ -214,6 +215,27 @@ axis Vertical 0
 wait seconds 18
 EOF
 
+# Two stars on foot: the police cars come, their crews get out and open fire; the camera turns
+# onto the nearest officer and a little past him, so that he is not hidden behind the player.
+cat >"$work/police.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait frames 2
+crime 11
+wait-until-officers-out 2 60
+permission deny
+wait-until-health Player < 100 30
+look-at @officer 5
+axis Horizontal1 0.4
+wait frames 9
+axis Horizontal1 0
+wait frames 4
+EOF
+
 # The profile editor's medium-rectangle ad would stay over the menu once the editor is closed.
 shot menu --set sim.ads.mrec.fillRate=0 --script tests/scenarios/first_launch_profile.txt
 shot gameplay --script tests/scenarios/play_to_gameplay.txt
@@ -224,6 +246,7 @@ shot phone --script "$work/phone.txt"
 for craft in helicopter aeroplane boat; do shot "$craft" --script "$work/$craft.txt"; done
 shot riding --seconds 120 --script "$work/riding.txt"
 shot zombies --seconds 120 --script "$work/zombies.txt"
+shot police --script "$work/police.txt"
 echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/tank.png" \
   "docs/train.png docs/phone.png docs/helicopter.png docs/aeroplane.png docs/boat.png" \
-  "docs/riding.png docs/zombies.png"
+  "docs/riding.png docs/zombies.png docs/police.png"

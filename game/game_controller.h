@@ -162,6 +162,7 @@ class GameController : public Behaviour, public GameSession {
                         const std::string& eventName) override {
     UnlockEvnWeaponByAd(pickUpObject, index, sendEvent, eventName);
   }
+  TemplateRef PistolPickup() const override { return pistolPickup; }
 
   // --- bound to buttons and notifications in the scene ---
   void OnDoorBtnClick();

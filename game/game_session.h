@@ -12,6 +12,7 @@
 #include "game/game_mode.h"
 #include "game/iteractable.h"
 #include "platform/core/object.h"
+#include "platform/core/resources.h"
 
 namespace cs {
 
@@ -68,6 +69,8 @@ class GameSession {
   // launcher; locked ones are offered for a rewarded ad.
   virtual void OfferWorldWeapon(GameObject* pickUpObject, int index, bool sendEvent,
                                 const std::string& eventName) = 0;
+  // The pickup a dead police officer with a pistol drops (may be empty).
+  virtual TemplateRef PistolPickup() const = 0;
 
   // --- what a ridden animal needs ---
   // The camera object a control mode shows (the animal camera for Animal), or null.

@@ -75,9 +75,13 @@ void PoliceSystem::Awake() {
   SetActive(removePoliceByAdBtn, false);
 }
 
-void PoliceSystem::Start() { Register(); }
+void PoliceSystem::Start() {
+  Register();
+}
 
-void PoliceSystem::OnEnable() { SetActive(starPanel, true); }
+void PoliceSystem::OnEnable() {
+  SetActive(starPanel, true);
+}
 
 void PoliceSystem::OnDisable() {
   SetActive(starPanel, false);
@@ -109,15 +113,14 @@ void PoliceSystem::AddCrime(int value) {
 }
 
 void PoliceSystem::RemoveCrime() {
-  // A negative count would silently swallow the next crimes.
-  crimesDone = std::max(0, crimesDone - 1);
+  // May go below zero; a negative count behaves like none (no stars, no spawning, no timer).
+  crimesDone -= 1;
   UpdateCrimeStatus();
 }
 
 void PoliceSystem::UpdateCrimeStatus() {
   currentStars = StarsFor(crimesDone);
-  for (size_t i = 0; i < stars.size(); ++i)
-    SetActive(stars[i], static_cast<int>(i) < currentStars);
+  for (size_t i = 0; i < stars.size(); ++i) SetActive(stars[i], static_cast<int>(i) < currentStars);
   // One star stays lit while any officer is still around.
   if (activePoliceMan >= 1 && !stars.empty()) SetActive(stars[0], true);
 }

@@ -72,7 +72,8 @@ class PoliceSystem : public Behaviour {
   void OnDisable() override;
 
   void AddCrime(int value);
-  // Forgives one crime without restarting the quiet interval; the count never goes below 0.
+  // Forgives one crime without restarting the quiet interval. The count may go below 0, where
+  // it behaves like 0 until later crimes bring it back up.
   void RemoveCrime();
   // Bound to the remove-police button: clears the police for a rewarded ad (at once when there is
   // no ad controller).

@@ -40,6 +40,9 @@ struct CityLayout;
 inline constexpr int kCityGroundLayer = 8;
 inline constexpr int kCityBuildingLayer = 9;
 inline constexpr int kCityWaterLayer = 4;
+// Navigation area of the blocks' pavements, squares and lawns (the roads and car parks are the
+// default area 0), so that drivers can prefer the road.
+inline constexpr int kCityPavementArea = 3;
 inline constexpr const char* kCityRootName = "City";
 inline constexpr const char* kWaterTag = "Water";
 // Street lights, which vehicles knock down.

@@ -380,7 +380,9 @@ void BuildBlocks(Transform* root, const CityLayout& layout) {
       }
       Box("Pavement", t, Vector3(c.x, g.kerbHeight * 0.5f, c.y),
           Vector3(g.blockSize, g.kerbHeight, g.blockSize), kPavement, true, Nav::Walkable,
-          kCityGroundLayer);
+          kCityGroundLayer)
+          ->GetComponent<NavMeshSourceBox>()
+          ->set_area(kCityPavementArea);
       StreetLights(g, column, row);
       switch (kind) {
         case BlockKind::Buildings:

@@ -1,20 +1,33 @@
 #include "content/police/police_car_templates.h"
 
+#include <memory>
 #include <string>
 
+#include "content/city/city.h"
 #include "content/damage/damage_parts.h"
+#include "content/police/officer_template.h"
+#include "content/police/police_car_doors.h"
+#include "content/police/police_lights.h"
 #include "content/vehicles/vehicle_parts.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/animator_controller.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/graphics/shape_renderer.h"
 #include "platform/math/color.h"
+#include "platform/packages/vehicle_physics/ai_driver.h"
 #include "platform/packages/vehicle_physics/car_controller.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "vehicles/camera_config.h"
 #include "vehicles/car.h"
+#include "vehicles/car_interaction.h"
 #include "vehicles/vehicle_trigger.h"
 #include "world/police_car.h"
 #include "world/police_man.h"
+#include "world/police_system.h"
 
 namespace cs {
 
@@ -37,14 +50,15 @@ struct PoliceStyle {
   Drive drive;
   int crew;
   PoliceGunType guns[2];
+  // The AI driver stops this far from the target and lets the crew out.
+  int stopFollowDistance;
 };
 
 constexpr Color kWhite{0.93f, 0.93f, 0.95f, 1.0f};
 constexpr Color kNavy{0.08f, 0.12f, 0.30f, 1.0f};
 constexpr Color kBlack{0.10f, 0.10f, 0.12f, 1.0f};
 constexpr Color kGlass{0.15f, 0.20f, 0.25f, 1.0f};
-constexpr Color kSkin{0.90f, 0.72f, 0.55f, 1.0f};
-constexpr Color kUniform{0.10f, 0.16f, 0.38f, 1.0f};
+constexpr Color kHeadlight{1.0f, 0.97f, 0.85f, 1.0f};
 constexpr Color kLampRed{1.0f, 0.08f, 0.08f, 1.0f};
 constexpr Color kLampBlue{0.10f, 0.30f, 1.0f, 1.0f};
 
@@ -52,33 +66,105 @@ constexpr PoliceGunType kPistol = PoliceGunType::Pistol;
 constexpr PoliceGunType kRifle = PoliceGunType::Rifle;
 
 constexpr PoliceStyle kPolice[] = {
-    {"PatrolCar", kWhite, kBlack, {1.9f, 0.60f, 4.6f}, 0.45f, 1500, 3600, 190, 0.36f, Drive::Rear,
-     1, {kPistol, kPistol}},
-    {"PoliceCar", kBlack, kWhite, {1.9f, 0.60f, 4.8f}, 0.45f, 1600, 4000, 200, 0.37f, Drive::Rear,
-     2, {kPistol, kPistol}},
-    {"PoliceSUV", kNavy, kWhite, {2.0f, 0.95f, 4.8f}, 0.70f, 2300, 4800, 180, 0.42f, Drive::All,
-     2, {kPistol, kRifle}},
-    {"PoliceTruck", kBlack, kNavy, {2.4f, 1.40f, 6.0f}, 0.90f, 4500, 9500, 140, 0.50f, Drive::All,
-     2, {kRifle, kRifle}},
+    {"PatrolCar",
+     kWhite,
+     kBlack,
+     {1.9f, 0.60f, 4.6f},
+     0.45f,
+     1500,
+     3600,
+     190,
+     0.36f,
+     Drive::Rear,
+     1,
+     {kPistol, kPistol},
+     10},
+    {"PoliceCar",
+     kBlack,
+     kWhite,
+     {1.9f, 0.60f, 4.8f},
+     0.45f,
+     1600,
+     4000,
+     200,
+     0.37f,
+     Drive::Rear,
+     2,
+     {kPistol, kPistol},
+     10},
+    {"PoliceSUV",
+     kNavy,
+     kWhite,
+     {2.0f, 0.95f, 4.8f},
+     0.70f,
+     2300,
+     4800,
+     180,
+     0.42f,
+     Drive::All,
+     2,
+     {kPistol, kRifle},
+     12},
+    {"PoliceTruck",
+     kBlack,
+     kNavy,
+     {2.4f, 1.40f, 6.0f},
+     0.90f,
+     4500,
+     9500,
+     140,
+     0.50f,
+     Drive::All,
+     2,
+     {kRifle, kRifle},
+     14},
 };
 
 using parts::Child;
 using parts::Shape;
 using parts::Wheel;
 
+// The door animation: shut, the driver's door open, or both.
+std::shared_ptr<AnimatorController> DoorAnimations() {
+  static const std::shared_ptr<AnimatorController> c = [] {
+    auto a = std::make_shared<AnimatorController>("PoliceCarDoors");
+    for (const char* t : {"Open", "OpenBoth", "Close", "CloseBoth"}) a->AddTrigger(t);
+    a->AddState("Closed");
+    a->AddState("Open");
+    a->AddState("OpenBoth");
+    a->AddTransition("Closed", "Open").When(AnimatorConditionMode::If, "Open");
+    a->AddTransition("Closed", "OpenBoth").When(AnimatorConditionMode::If, "OpenBoth");
+    a->AddTransition("Open", "Closed").When(AnimatorConditionMode::If, "Close");
+    a->AddTransition("OpenBoth", "Closed").When(AnimatorConditionMode::If, "CloseBoth");
+    return a;
+  }();
+  return c;
+}
 
-// A seated officer: body, head and cap, facing forward.
-PoliceMan* Officer(GameObject& root, int index, Vector3 seat, PoliceGunType gun) {
-  auto* officer = Child(root, "Officer" + std::to_string(index), seat);
-  Shape(*officer, PrimitiveType::Capsule, Vector3(0.55f, 0.45f, 0.55f), kUniform);
-  auto* head = Child(*officer, "Head", Vector3(0, 0.6f, 0));
-  Shape(*head, PrimitiveType::Sphere, Vector3(0.3f, 0.3f, 0.3f), kSkin);
-  auto* cap = Child(*head, "Cap", Vector3(0, 0.14f, 0.02f));
-  Shape(*cap, PrimitiveType::Cylinder, Vector3(0.32f, 0.05f, 0.32f), kNavy);
-  auto* man = officer->AddComponent<PoliceMan>();
-  man->gunType = gun;
-  man->Active = false;
-  return man;
+// Only the pursued target (or what rides in it) counts: every car the player may take carries
+// the tag "Player" too.
+bool IsPursued(const GameObject& candidate) {
+  PoliceSystem* police = PoliceSystem::Instance.get();
+  Transform* target = police ? police->target.get() : nullptr;
+  if (!target) return true;
+  Transform* t = candidate.transform();
+  return t == target || t->IsChildOf(target);
+}
+
+// A front door on its hinge at the door's front edge, swinging out from the side `side`.
+Transform* Door(GameObject& root, const char* name, float side, const Vector3& size, float bottom,
+                const PoliceStyle& style) {
+  const float length = size.z * 0.3f;
+  auto* hinge =
+      Child(root, name, Vector3(side * (size.x * 0.5f + 0.03f), bottom + size.y * 0.5f, 0.5f));
+  auto* panel = Child(*hinge, "Panel", Vector3(0, 0, -length * 0.5f));
+  Shape(*panel, PrimitiveType::Box, Vector3(0.05f, size.y * 0.9f, length), style.trim);
+  Shape(*Child(*panel, "Handle", Vector3(side * 0.03f, size.y * 0.2f, -length * 0.3f)),
+        PrimitiveType::Box, Vector3(0.02f, 0.04f, 0.14f), kBlack);
+  // The window frame above the door.
+  Shape(*Child(*panel, "Frame", Vector3(0, size.y * 0.45f + style.cabin * 0.5f, 0)),
+        PrimitiveType::Box, Vector3(0.04f, 0.04f, length), kBlack);
+  return hinge->transform();
 }
 
 void BuildPoliceCar(GameObject& root, const PoliceStyle& style) {
@@ -93,27 +179,59 @@ void BuildPoliceCar(GameObject& root, const PoliceStyle& style) {
   rb->set_interpolation(RigidbodyInterpolation::Interpolate);
   rb->set_centerOfMass(Vector3(0, r, 0));
 
+  // One object holds every solid part, so that moving it to the player-vehicle layer moves the
+  // whole car's body there.
   auto* body = Child(root, "Body", Vector3(0, bottom + size.y * 0.5f, 0));
   body->AddComponent<BoxCollider>()->set_size(size);
-  Shape(*body, PrimitiveType::Box, size, style.paint);
-  // The doors in the trim colour, a stripe along each side.
-  for (float side : {-1.0f, 1.0f}) {
-    auto* stripe = Child(*body, side < 0 ? "StripeLeft" : "StripeRight",
-                         Vector3(side * (size.x * 0.5f + 0.01f), 0, 0));
-    Shape(*stripe, PrimitiveType::Box, Vector3(0.02f, size.y * 0.6f, size.z * 0.45f), style.trim);
-  }
   const Vector3 cabin(size.x * 0.82f, style.cabin, size.z * 0.5f);
+  const Vector3 cabinAt(0, size.y * 0.5f + style.cabin * 0.5f, -size.z * 0.05f);
+  auto* cabinBox = body->AddComponent<BoxCollider>();
+  cabinBox->set_size(cabin);
+  cabinBox->set_center(cabinAt);
+  Shape(*body, PrimitiveType::Box, size, style.paint);
+  // Bonnet and boot in the trim colour, a bumper at each end.
+  Shape(*Child(*body, "Bonnet", Vector3(0, size.y * 0.5f + 0.005f, size.z * 0.36f)),
+        PrimitiveType::Box, Vector3(size.x * 0.9f, 0.01f, size.z * 0.22f), style.trim);
+  for (float end : {-1.0f, 1.0f})
+    Shape(*Child(*body, end > 0 ? "BumperFront" : "BumperRear",
+                 Vector3(0, -size.y * 0.3f, end * (size.z * 0.5f + 0.04f))),
+          PrimitiveType::Box, Vector3(size.x * 0.96f, 0.16f, 0.1f), kBlack);
+  for (float side : {-1.0f, 1.0f})
+    Shape(*Child(*body, side < 0 ? "HeadlightLeft" : "HeadlightRight",
+                 Vector3(side * size.x * 0.36f, size.y * 0.15f, size.z * 0.5f + 0.01f)),
+          PrimitiveType::Box, Vector3(0.3f, 0.12f, 0.03f), kHeadlight);
+  // The cabin: roof and pillars, with the windows open so the crew can be seen.
   auto* cabinObject = Child(root, "Cabin", Vector3(0, top + style.cabin * 0.5f, -size.z * 0.05f));
-  cabinObject->AddComponent<BoxCollider>()->set_size(cabin);
-  Shape(*cabinObject, PrimitiveType::Box, cabin, kGlass);
+  Shape(*Child(*cabinObject, "Roof", Vector3(0, style.cabin * 0.5f - 0.03f, 0)), PrimitiveType::Box,
+        Vector3(cabin.x, 0.06f, cabin.z), style.paint);
+  for (float side : {-1.0f, 1.0f})
+    for (float end : {-1.0f, 1.0f})
+      Shape(*Child(*cabinObject, "Pillar",
+                   Vector3(side * (cabin.x * 0.5f - 0.04f), 0, end * (cabin.z * 0.5f - 0.05f))),
+            PrimitiveType::Box, Vector3(0.07f, style.cabin, 0.08f), kBlack);
+  Shape(*Child(*cabinObject, "Windscreen", Vector3(0, -style.cabin * 0.35f, cabin.z * 0.5f)),
+        PrimitiveType::Box, Vector3(cabin.x, style.cabin * 0.3f, 0.03f), kGlass);
+  Shape(*Child(*cabinObject, "RearWindow", Vector3(0, 0, -cabin.z * 0.5f)), PrimitiveType::Box,
+        Vector3(cabin.x, style.cabin * 0.9f, 0.03f), kGlass);
 
-  auto* lightBar =
-      Child(root, "LightBar", Vector3(0, top + style.cabin + 0.08f, -size.z * 0.05f));
-  for (float side : {-1.0f, 1.0f}) {
-    auto* lamp = Child(*lightBar, side < 0 ? "Red" : "Blue", Vector3(side * size.x * 0.2f, 0, 0));
-    Shape(*lamp, PrimitiveType::Box, Vector3(size.x * 0.38f, 0.14f, 0.3f),
-          side < 0 ? kLampRed : kLampBlue);
+  auto* lightBar = Child(root, "LightBar", Vector3(0, top + style.cabin + 0.08f, -size.z * 0.05f));
+  Shape(*lightBar, PrimitiveType::Box, Vector3(size.x * 0.8f, 0.05f, 0.3f), kBlack,
+        Vector3(0, -0.06f, 0));
+  ShapeRenderer* lamps[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const float side = i == 0 ? -1.0f : 1.0f;
+    auto* lamp = Child(*lightBar, i == 0 ? "Red" : "Blue", Vector3(side * size.x * 0.2f, 0, 0));
+    lamps[i] = Shape(*lamp, PrimitiveType::Box, Vector3(size.x * 0.38f, 0.14f, 0.3f),
+                     i == 0 ? kLampRed : kLampBlue);
   }
+
+  auto* doors = Child(root, "Doors", {});
+  auto* doorAnimator = doors->AddComponent<Animator>();
+  doorAnimator->set_runtimeAnimatorController(DoorAnimations());
+  auto* swing = doors->AddComponent<PoliceCarDoors>();
+  swing->animator = doorAnimator;
+  swing->left = Door(root, "DoorLeft", -1.0f, size, bottom, style);
+  swing->right = Door(root, "DoorRight", 1.0f, size, bottom, style);
 
   auto* controller = root.AddComponent<CarController>();
   controller->maxMotorTorque = style.motorTorque;
@@ -133,6 +251,27 @@ void BuildPoliceCar(GameObject& root, const PoliceStyle& style) {
   controller->rearLeftModel = model;
   controller->rearRightWheel = Wheel(root, "WheelRR", Vector3(wx, wy, -wz), r, &model);
   controller->rearRightModel = model;
+  auto* engine = root.AddComponent<AudioSource>();
+  engine->set_clip(AudioClip::Create("PoliceEngine", 2.0f));
+  engine->set_loop(true);
+  engine->set_playOnAwake(false);
+  engine->set_volume(0.5f);
+  engine->set_spatialBlend(1.0f);
+  controller->engineSound = engine;
+
+  // The AI driver chases whatever the police pursue, keeping to the road.
+  auto* driver = root.AddComponent<AIDriver>();
+  driver->targetTag = "Player";
+  driver->targetFilter = IsPursued;
+  driver->detectionRadius = 120.0f;
+  driver->stopFollowDistance = style.stopFollowDistance;
+  driver->chaseSpeed = style.maxSpeed * 0.55f;
+  driver->halfLength = size.z * 0.5f;
+  // The feelers sweep the car's own width, above the kerbs.
+  driver->feelerRadius = size.x * 0.5f;
+  driver->feelerHeight = bottom + size.x * 0.5f + 0.1f;
+  driver->routeFilter.SetAreaCost(kCityPavementArea, 10.0f);
+  driver->navigationGuide = Child(root, "NavigationGuide", Vector3(0, 0, size.z));
 
   // Once the crew has left, the player drives it like any car.
   auto* car = root.AddComponent<Car>();
@@ -146,6 +285,13 @@ void BuildPoliceCar(GameObject& root, const PoliceStyle& style) {
       Child(root, "DoorPoint", Vector3(-(size.x * 0.5f + 0.8f), 1.0f, 0.1f))->transform();
   car->iKPoints.leftHand = Child(*seat, "LeftHand", Vector3(-0.2f, 0.35f, 0.45f))->transform();
   car->iKPoints.rightHand = Child(*seat, "RightHand", Vector3(0.2f, 0.35f, 0.45f))->transform();
+  car->iKPoints.leftFoot = Child(*seat, "LeftFoot", Vector3(-0.15f, -0.6f, 0.6f))->transform();
+  car->iKPoints.rightFoot = Child(*seat, "RightFoot", Vector3(0.15f, -0.6f, 0.6f))->transform();
+  auto* framing = root.AddComponent<CameraConfig>();
+  framing->TPSDistance = 5.5f + size.z * 0.1f;
+  framing->TPSHeight = 0.6f + style.cabin * 0.5f;
+  framing->angle = 10.0f;
+  root.AddComponent<CarInteraction>();
 
   auto* volume = Child(root, "EnterTrigger", Vector3(0, 1.25f, 0));
   auto* box = volume->AddComponent<BoxCollider>();
@@ -158,16 +304,23 @@ void BuildPoliceCar(GameObject& root, const PoliceStyle& style) {
   auto* unit = root.AddComponent<PoliceCar>();
   unit->bodyCollider = body;
   unit->enterTrigger = volume;
-  // Driver's side first, then the passenger's.
+  unit->doorAnimation = doorAnimator;
+  // Driver's side first, then the passenger's; each steps out beside its door.
   for (int i = 0; i < style.crew; ++i) {
     const float side = i == 0 ? -1.0f : 1.0f;
-    const Vector3 at(side * size.x * 0.22f, bottom + 0.45f, 0.1f);
-    unit->policeMen.emplace_back(Officer(root, i, at, style.guns[i]));
-    unit->doorPoints.emplace_back(
-        Child(root, "OfficerDoor" + std::to_string(i),
-              Vector3(side * (size.x * 0.5f + 0.8f), 1.0f, 0.1f))
-            ->transform());
+    const Vector3 at(side * size.x * 0.22f, bottom + 0.10f - kSeatedHipHeight, 0.15f);
+    unit->policeMen.emplace_back(
+        BuildOfficer(root, "Officer" + std::to_string(i), at, style.guns[i]));
+    unit->doorPoints.emplace_back(Child(root, "OfficerDoor" + std::to_string(i),
+                                        Vector3(side * (size.x * 0.5f + 0.9f), 0.0f, 0.1f),
+                                        Quaternion::Euler(0, side * 30.0f, 0))
+                                      ->transform());
   }
+
+  auto* lights = root.AddComponent<PoliceLights>();
+  lights->red = lamps[0];
+  lights->blue = lamps[1];
+  lights->unit = unit;
 }
 
 }  // namespace
@@ -183,10 +336,9 @@ const std::vector<std::string>& PoliceCarTemplatePaths() {
 
 void RegisterPoliceCarTemplates() {
   for (const PoliceStyle& style : kPolice)
-    Resources::Register(std::string("Police/") + style.name,
-                        MakeTemplate(style.name, [&style](GameObject& root) {
-                          BuildPoliceCar(root, style);
-                        }));
+    Resources::Register(
+        std::string("Police/") + style.name,
+        MakeTemplate(style.name, [&style](GameObject& root) { BuildPoliceCar(root, style); }));
 }
 
 std::vector<TemplateRef> PoliceCarTemplates() {

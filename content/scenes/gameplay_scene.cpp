@@ -16,6 +16,7 @@
 #include "content/city/city.h"
 #include "content/damage/damage_parts.h"
 #include "content/police/police_hud.h"
+#include "content/police/police_units.h"
 #include "content/scenes/build_list.h"
 #include "content/scenes/rating_panel.h"
 #include "content/scenes/ui_kit.h"
@@ -184,6 +185,7 @@ void BuildGamePlayScene(Scene& scene) {
   gc->zombieManager = zombies;
   gc->sfxAudioSource = gcObject->AddComponent<AudioSource>();
   gc->characterCamera = characterCamera;
+  SetUpPoliceUnits(*gc);
   thirdPerson->onDead.AddListener(Call(gc, &GameController::Dead));
 
   // Vehicle cameras, all off until their switch.

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "platform/core/resources.h"
+#include "vehicles/player_vehicle.h"
 
 namespace cs {
 
 class Scene;
 
-inline constexpr int kPlayerVehicleLayer = 10;
 inline constexpr const char* kTrafficCarTemplate = "Vehicles/TrafficCar";
 inline constexpr const char* kPedestrianTemplate = "Vehicles/Pedestrian";
 

@@ -23,8 +23,26 @@ bool NavMesh::CalculatePath(Vector3 sourcePosition, Vector3 targetPosition, int 
                             NavMeshPath& path) {
   path.ClearCorners();
   if (!Engine::HasCurrent()) return false;
-  return Engine::Current().GetSystem<NavMeshSystem>().CalculatePath(sourcePosition,
-                                                                    targetPosition, areaMask, path);
+  return Engine::Current().GetSystem<NavMeshSystem>().CalculatePath(sourcePosition, targetPosition,
+                                                                    areaMask, path);
+}
+
+bool NavMesh::CalculatePath(Vector3 sourcePosition, Vector3 targetPosition,
+                            const NavMeshQueryFilter& filter, NavMeshPath& path) {
+  path.ClearCorners();
+  if (!Engine::HasCurrent()) return false;
+  return Engine::Current().GetSystem<NavMeshSystem>().CalculatePath(sourcePosition, targetPosition,
+                                                                    filter, path);
+}
+
+float NavMeshQueryFilter::GetAreaCost(int area) const {
+  if (area < 0 || area >= kAreas) return 1.0f;
+  return costs_[static_cast<size_t>(area)];
+}
+
+void NavMeshQueryFilter::SetAreaCost(int area, float cost) {
+  if (area < 0 || area >= kAreas) return;
+  costs_[static_cast<size_t>(area)] = cost > 1.0f ? cost : 1.0f;
 }
 
 int NavMesh::GetAreaFromName(std::string_view name) {

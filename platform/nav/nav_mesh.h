@@ -6,6 +6,7 @@
 // Areas: each walkable surface carries an area index 0..15 (0 "Walkable", 1 "Not Walkable",
 // 2 "Jump", the rest free); an area mask has bit i set for area i. AllAreas is every area.
 
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,26 @@ class NavMeshPath {
   NavMeshPathStatus status_ = NavMeshPathStatus::PathInvalid;
 };
 
+// Which areas a path may cross and what each costs per unit of length (1 by default). A path
+// query finds the cheapest route, so a costly area is crossed only where going round it would
+// cost more.
+class NavMeshQueryFilter {
+ public:
+  static constexpr int kAreas = 16;
+  int areaMask = -1;
+
+  // Area indices out of range read 1 and are ignored when set; costs below 1 count as 1.
+  float GetAreaCost(int area) const;
+  void SetAreaCost(int area, float cost);
+
+ private:
+  std::array<float, kAreas> costs_ = [] {
+    std::array<float, kAreas> c{};
+    c.fill(1.0f);
+    return c;
+  }();
+};
+
 class NavMesh {
  public:
   static constexpr int AllAreas = -1;
@@ -61,6 +82,9 @@ class NavMesh {
   // complete or partial path was found; the path's status says which.
   static bool CalculatePath(Vector3 sourcePosition, Vector3 targetPosition, int areaMask,
                             NavMeshPath& path);
+  // The same with area costs.
+  static bool CalculatePath(Vector3 sourcePosition, Vector3 targetPosition,
+                            const NavMeshQueryFilter& filter, NavMeshPath& path);
   // The area index of a name ("Walkable", "Not Walkable", "Jump"), or -1.
   static int GetAreaFromName(std::string_view name);
 };

@@ -76,6 +76,8 @@ class NavMeshSystem : public EngineSystem {
                       int areaMask) const;
   bool CalculatePath(Vector3 sourcePosition, Vector3 targetPosition, int areaMask,
                      NavMeshPath& path) const;
+  bool CalculatePath(Vector3 sourcePosition, Vector3 targetPosition,
+                     const NavMeshQueryFilter& filter, NavMeshPath& path) const;
 
   // Agents and obstacles currently registered (enabled and active).
   int agentCount() const { return static_cast<int>(agents_.size()); }

@@ -55,11 +55,19 @@ bool NavMeshSystem::SamplePosition(Vector3 source, NavMeshHit& hit, float maxDis
 
 bool NavMeshSystem::CalculatePath(Vector3 source, Vector3 target, int areaMask,
                                   NavMeshPath& path) const {
+  NavMeshQueryFilter filter;
+  filter.areaMask = areaMask;
+  return CalculatePath(source, target, filter, path);
+}
+
+bool NavMeshSystem::CalculatePath(Vector3 source, Vector3 target, const NavMeshQueryFilter& filter,
+                                  NavMeshPath& path) const {
   path.ClearCorners();
   const_cast<NavMeshSystem*>(this)->BuildIfPending();
   const Impl& m = *impl_;
   if (!m.query) return false;
-  dtQueryFilter f = m.Filter(areaMask);
+  dtQueryFilter f = m.Filter(filter.areaMask);
+  for (int a = 0; a < NavMesh::kMaxAreas; ++a) f.setAreaCost(a, filter.GetAreaCost(a));
   Vector3 s, e;
   dtPolyRef sref = m.Nearest(source, m.PlaceExtents(), f, &s);
   dtPolyRef eref = m.Nearest(target, m.TargetExtents(), f, &e);

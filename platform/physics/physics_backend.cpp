@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/physics/character_joint.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_backend_internal.h"
 #include "platform/physics/rigidbody.h"
@@ -75,6 +76,11 @@ Backend::Backend() {
 }
 
 Backend::~Backend() {
+  for (auto& j : joints_) {
+    DropJoint(*j);
+    j->owner->backend_ = nullptr;
+  }
+  joints_.clear();
   pairs_.clear();
   index_.clear();
   graveyard_.clear();
@@ -147,6 +153,7 @@ void Backend::Unregister(Rigidbody* rb) {
   if (!rb->sim_) return;
   rb->velocity_ = FromBt(b.body->getLinearVelocity());
   rb->angular_velocity_ = FromBt(b.body->getAngularVelocity());
+  DropJointsOf(&b);
   if (b.inWorld) world_->removeRigidBody(b.body.get());
   b.inWorld = false;
   for (ColliderSim* c : b.parts) {

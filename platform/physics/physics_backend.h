@@ -26,6 +26,7 @@
 #include "platform/physics/raycast_hit.h"
 
 namespace cs {
+class CharacterJoint;
 class Collider;
 class GameObject;
 class Rigidbody;
@@ -36,14 +37,24 @@ class WheelCollider;
 
 namespace cs::physics_internal {
 
-inline btVector3 ToBt(Vector3 v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 ToBt(Vector3 v) {
+  return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(Quaternion q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+  return {q.x(), q.y(), q.z(), q.w()};
+}
 
 // Bit-exact comparisons: a transform counts as moved by game code only if it differs at all from
 // what the simulation last wrote.
-inline bool Same(Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+inline bool Same(Vector3 a, Vector3 b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 inline bool Same(Quaternion a, Quaternion b) {
   return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
 }
@@ -66,6 +77,7 @@ bool LayersCollide(uint32_t layersA, uint32_t layersB);
 
 struct BodySim;
 struct ColliderSim;
+struct JointSim;
 
 // What a Bullet collision object stands for; its user pointer points here.
 struct ObjectTag {
@@ -98,7 +110,7 @@ struct ColliderSim {
   std::vector<int> meshIndices;
   std::unique_ptr<btTriangleIndexVertexArray> meshArray;
   Vector3 builtScale;
-  Vector3 offset;      // shape centre in the transform's frame, scaled
+  Vector3 offset;  // shape centre in the transform's frame, scaled
   float volume = 0.0f;
 
   std::unique_ptr<btCollisionObject> object;
@@ -129,10 +141,19 @@ struct BodySim {
   Quaternion lastRot;
   Vector3 prevPos;  // simulated pose before the last step, for interpolation
   Quaternion prevRot;
-  Vector3 stepVelocity;  // velocity going into the last step
-  bool wasActive = false;     // awake going into the last step
+  Vector3 stepVelocity;    // velocity going into the last step
+  bool wasActive = false;  // awake going into the last step
   bool movedKinematic = false;
-  bool leaving = false;       // being unregistered
+  bool leaving = false;  // being unregistered
+};
+
+// A joint in the simulation: its constraint, while both of its bodies are in the world.
+struct JointSim {
+  CharacterJoint* owner = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  BodySim* a = nullptr;
+  BodySim* b = nullptr;
+  bool dirty = true;
 };
 
 // One pair of colliders in contact. `a` is the one registered first; points are seen from `a`.
@@ -184,6 +205,9 @@ class Backend {
   void MassChanged(Rigidbody* rb);
   void BodyFlagsChanged(Rigidbody* rb);
   void LayerMatrixChanged() { refilter_ = true; }
+  void Register(CharacterJoint* j);
+  void Unregister(CharacterJoint* j);
+  bool IsJoined(const CharacterJoint* j) const;
 
   // --- the step ---
   void Step(float dt);
@@ -244,6 +268,11 @@ class Backend {
   btTransform PartTransform(const BodySim& b, const ColliderSim& c) const;
   void PlaceFollowers(BodySim& b);
   void ReaddAll();
+  // Takes the constraints off `b` (before it leaves the world or is rebuilt); they are made
+  // again at the next sync.
+  void DropJointsOf(const BodySim* b);
+  void DropJoint(JointSim& j);
+  void SyncJoints();
 
   // the step
   void UpdateWheels(BodySim& b, float dt);
@@ -285,12 +314,14 @@ class Backend {
 
   std::vector<BodySim*> bodies_;
   std::vector<ColliderSim*> colliders_;
+  std::vector<std::unique_ptr<JointSim>> joints_;
+  bool joints_dirty_ = false;
   uint64_t next_serial_ = 1;
   bool structure_dirty_ = false;
   bool refilter_ = false;
 
   std::vector<std::unique_ptr<ContactPair>> pairs_;
-  std::vector<ContactPair*> index_;  // live pairs sorted by key
+  std::vector<ContactPair*> index_;                  // live pairs sorted by key
   std::vector<std::unique_ptr<ContactPair>> spare_;  // ended pairs kept for reuse
   uint64_t next_pair_serial_ = 1;
   std::vector<std::unique_ptr<ContactPair>> ended_;

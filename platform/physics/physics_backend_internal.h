@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the physics backend's sources (set-up, bodies, step, contacts); nothing
+// Helpers shared by the physics backend's sources (set-up, bodies, step, contacts, joints); nothing
 // outside those files includes this header.
 
 #include "platform/physics/physics_backend.h"

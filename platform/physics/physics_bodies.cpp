@@ -309,6 +309,7 @@ void Backend::RebuildBody(BodySim& b) {
   Quaternion orot;
   if (wasInWorld) {
     OriginPose(b, origin, orot);
+    DropJointsOf(&b);
     world_->removeRigidBody(b.body.get());
     b.inWorld = false;
   } else {
@@ -437,15 +438,17 @@ void Backend::SyncStructure() {
     refilter_ = false;
     ReaddAll();
   }
-  if (!structure_dirty_) return;
-  structure_dirty_ = false;
-  for (size_t i = 0; i < colliders_.size(); ++i) {
-    ColliderSim& c = *colliders_[i];
-    if (c.dirty || c.shapeDirty) Resolve(c);
+  if (structure_dirty_) {
+    structure_dirty_ = false;
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+      ColliderSim& c = *colliders_[i];
+      if (c.dirty || c.shapeDirty) Resolve(c);
+    }
+    for (size_t i = 0; i < bodies_.size(); ++i)
+      if (bodies_[i]->dirty) RebuildBody(*bodies_[i]);
+    retired_.clear();
   }
-  for (size_t i = 0; i < bodies_.size(); ++i)
-    if (bodies_[i]->dirty) RebuildBody(*bodies_[i]);
-  retired_.clear();
+  if (joints_dirty_) SyncJoints();
 }
 
 void Backend::SyncTransforms() {

@@ -80,8 +80,8 @@ TEST_F(NavMeshBuildTest, PathsGoAroundTheBuilding) {
 TEST_F(NavMeshBuildTest, StepsUpToTheClimbHeightJoinAndHigherLedgesDoNot) {
   Build([] {
     Floor();
-    Box("Pavement", {10, 0.075f, 0}, {10, 0.15f, 30}, true);   // kerb 0.15 m
-    Box("Platform", {-10, 0.5f, 0}, {10, 1.0f, 30}, true);     // 1 m ledge
+    Box("Pavement", {10, 0.075f, 0}, {10, 0.15f, 30}, true);  // kerb 0.15 m
+    Box("Platform", {-10, 0.5f, 0}, {10, 1.0f, 30}, true);    // 1 m ledge
     return 0;
   });
   ASSERT_TRUE(nav().Rebuild());
@@ -120,6 +120,54 @@ TEST_F(NavMeshBuildTest, AreaMasksPickTheSurfacesQueriesMayUse) {
   EXPECT_EQ(NavMesh::GetAreaFromName("Lava"), -1);
 }
 
+// A costly area (a lawn across the way) is crossed only when going round it costs more.
+TEST_F(NavMeshBuildTest, AreaCostsSendPathsRoundCostlySurfaces) {
+  const int lawn = 3;
+  Build([&] {
+    Floor();
+    // 12 m deep across the middle, leaving a 4 m lane along the floor's east edge.
+    Box("Lawn", {-4, 0.0f, 0}, {32, 0.2f, 12}, true, lawn);
+    return 0;
+  });
+  ASSERT_TRUE(nav().Rebuild());
+  const Vector3 from(-4, 0, -15), to(-4, 0, 15);
+  auto crossesLawn = [](const NavMeshPath& p) {
+    const auto& c = p.corners();
+    for (size_t i = 1; i < c.size(); ++i)
+      for (float t = 0; t <= 1.0f; t += 0.05f) {
+        Vector3 q = Vector3::Lerp(c[i - 1], c[i], t);
+        if (q.x < 11.5f && q.z > -5.5f && q.z < 5.5f) return true;
+      }
+    return false;
+  };
+  NavMeshPath plain, dear, cheap;
+  ASSERT_TRUE(NavMesh::CalculatePath(from, to, NavMesh::AllAreas, plain));
+  EXPECT_TRUE(crossesLawn(plain));
+  EXPECT_NEAR(plain.length(), 30.0f, 0.5f);
+
+  NavMeshQueryFilter filter;
+  filter.SetAreaCost(lawn, 10.0f);
+  ASSERT_TRUE(NavMesh::CalculatePath(from, to, filter, dear));
+  EXPECT_FALSE(crossesLawn(dear)) << "round by the lane";
+  EXPECT_GT(dear.length(), 40.0f);
+
+  // Twice the cost is still cheaper than the detour.
+  filter.SetAreaCost(lawn, 2.0f);
+  ASSERT_TRUE(NavMesh::CalculatePath(from, to, filter, cheap));
+  EXPECT_TRUE(crossesLawn(cheap));
+
+  // Costs are clamped to at least 1 and out-of-range areas are ignored.
+  filter.SetAreaCost(lawn, 0.1f);
+  filter.SetAreaCost(99, 5.0f);
+  EXPECT_EQ(filter.GetAreaCost(lawn), 1.0f);
+  EXPECT_EQ(filter.GetAreaCost(99), 1.0f);
+  // The mask still rules: without the lawn's bit there is only the lane.
+  filter.areaMask = ~(1 << lawn);
+  NavMeshPath masked;
+  ASSERT_TRUE(NavMesh::CalculatePath(from, to, filter, masked));
+  EXPECT_FALSE(crossesLawn(masked));
+}
+
 TEST_F(NavMeshBuildTest, TriangleSourcesWalkTheirUpperSideOnly) {
   // Two 10 x 10 quads side by side: the first faces up (clockwise from above), the second down.
   Build([] {
@@ -142,10 +190,12 @@ TEST_F(NavMeshBuildTest, BrokenSourcesAreLeftOutWithAWarning) {
   const float nan = std::nanf("");
   Build([&] {
     Floor();
-    auto* bad = GameObject::Create("BadIndices", Vector3{30, 0, 0})->AddComponent<NavMeshSourceMesh>();
+    auto* bad =
+        GameObject::Create("BadIndices", Vector3{30, 0, 0})->AddComponent<NavMeshSourceMesh>();
     bad->vertices = {{-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5}};
     bad->triangles = {0, 1, 2, 0, 2, 9, 3};  // one good triangle, one bad, one stray index
-    auto* nanMesh = GameObject::Create("NanMesh", Vector3{50, 0, 0})->AddComponent<NavMeshSourceMesh>();
+    auto* nanMesh =
+        GameObject::Create("NanMesh", Vector3{50, 0, 0})->AddComponent<NavMeshSourceMesh>();
     nanMesh->vertices = {{-5, 0, -5}, {-5, nan, 5}, {5, 0, 5}};
     nanMesh->triangles = {0, 1, 2};
     Box("NanBox", {0, 0, 0}, {nan, 1, 1}, false);

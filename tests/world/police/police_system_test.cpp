@@ -1,5 +1,7 @@
 // The wanted level on its own: stars from crimes, which police car kind is sent, where it is
 // put, the once-a-second clean-up, the quiet timer, clearing the police, and registration.
+#include "world/police_system.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +24,6 @@
 #include "vehicles/car.h"
 #include "world/police_car.h"
 #include "world/police_man.h"
-#include "world/police_system.h"
 
 namespace cs {
 namespace {
@@ -65,7 +66,8 @@ class PoliceSystemTest : public test::EngineFixture {
       starPanel = GameObject::Create("StarPanel");
       p->starPanel = starPanel;
       for (int i = 0; i < 4; ++i)
-        p->stars.emplace_back(GameObject::Create("Star" + std::to_string(i), starPanel->transform()));
+        p->stars.emplace_back(
+            GameObject::Create("Star" + std::to_string(i), starPanel->transform()));
       button = GameObject::Create("RemovePoliceBtn");
       p->removePoliceByAdBtn = button;
       return p;
@@ -106,8 +108,8 @@ TEST_F(PoliceSystemTest, CrimeCountGivesTheStarLevelAndLightsThatManyIcons) {
     const char* lit;
   };
   for (Case c : {Case{0, 0, "0000"}, Case{1, 0, "0000"}, Case{2, 1, "1000"}, Case{10, 1, "1000"},
-                 Case{11, 2, "1100"}, Case{15, 2, "1100"}, Case{16, 3, "1110"},
-                 Case{25, 3, "1110"}, Case{26, 4, "1111"}, Case{400, 4, "1111"}}) {
+                 Case{11, 2, "1100"}, Case{15, 2, "1100"}, Case{16, 3, "1110"}, Case{25, 3, "1110"},
+                 Case{26, 4, "1111"}, Case{400, 4, "1111"}}) {
     SCOPED_TRACE(c.crimes);
     police->crimesDone = 0;
     police->AddCrime(c.crimes);
@@ -149,10 +151,9 @@ TEST_F(PoliceSystemTest, EachLevelSendsItsKindWhileTooFewOfficersAreAlive) {
   };
   for (Case c : {Case{1, 0, ""}, Case{2, 0, "Kind0"}, Case{2, 1, ""}, Case{11, 0, "Kind1"},
                  Case{11, 2, "Kind1"}, Case{11, 3, ""}, Case{16, 1, "Kind1"}, Case{16, 2, "Kind0"},
-                 Case{16, 3, "Kind2"}, Case{16, 5, "Kind2"}, Case{16, 6, ""},
-                 Case{26, 0, "Kind1"}, Case{26, 1, "Kind1"}, Case{26, 2, "Kind2"},
-                 Case{26, 3, "Kind2"}, Case{26, 4, "Kind3"}, Case{26, 9, "Kind3"},
-                 Case{26, 10, ""}}) {
+                 Case{16, 3, "Kind2"}, Case{16, 5, "Kind2"}, Case{16, 6, ""}, Case{26, 0, "Kind1"},
+                 Case{26, 1, "Kind1"}, Case{26, 2, "Kind2"}, Case{26, 3, "Kind2"},
+                 Case{26, 4, "Kind3"}, Case{26, 9, "Kind3"}, Case{26, 10, ""}}) {
     SCOPED_TRACE(std::to_string(c.crimes) + " crimes, " + std::to_string(c.officers) + " officers");
     DestroyCars(*police);
     police->crimesDone = 0;
@@ -172,8 +173,7 @@ TEST_F(PoliceSystemTest, DemandSettlesOnceTheCrewsExistAndReturnsWhenTheyAreGone
   ASSERT_EQ(Cars(*police), std::vector<std::string>{"Kind0(Clone)"});
   EXPECT_EQ(police->activePoliceMan, 1);
   ASSERT_EQ(police->listOfPoliceMan.size(), 1u);
-  EXPECT_EQ(police->listOfPoliceMan[0]->transform()->parent(),
-            police->listOfCars[0]->transform());
+  EXPECT_EQ(police->listOfPoliceMan[0]->transform()->parent(), police->listOfCars[0]->transform());
 
   // The officer is gone: another car comes.
   Destroy(police->listOfPoliceMan[0].get());
@@ -304,8 +304,8 @@ TEST_F(PoliceSystemTest, CarsLeftBeyondTheRadiusGoWithinASecondAndFreshOnesCome)
   EXPECT_EQ(police->activePoliceMan, 1) << "a new car came with its crew";
   ASSERT_EQ(Cars(*police).size(), 1u);
   Vector3 fresh = police->listOfCars.back()->transform()->position();
-  EXPECT_LE(Vector3::Distance(Vector3(fresh.x, 0, fresh.z),
-                              Vector3(at.x, 0, at.z + 105)), 50.0f + 1e-3f);
+  EXPECT_LE(Vector3::Distance(Vector3(fresh.x, 0, fresh.z), Vector3(at.x, 0, at.z + 105)),
+            50.0f + 1e-3f);
   StepSeconds(1.0);
   EXPECT_EQ(police->listOfCars.size(), 1u) << "destroyed entries are purged";
   EXPECT_EQ(police->listOfPoliceMan.size(), 1u);
@@ -340,9 +340,17 @@ TEST_F(PoliceSystemTest, OneCrimeIsForgivenAfterEachQuietInterval) {
   StepSeconds(1.1);
   EXPECT_EQ(police->crimesDone, 0);
 
-  // The count does not go below zero, so the next crimes count in full.
+  // Below zero the count behaves like none, and a later crime has that much more to make up.
   police->RemoveCrime();
+  EXPECT_EQ(police->crimesDone, -1);
+  EXPECT_EQ(police->currentStars, 0);
+  StepSeconds(1.5);
+  EXPECT_EQ(police->crimesDone, -1) << "no quiet timer below zero";
+  EXPECT_TRUE(police->listOfCars.empty());
   police->AddCrime(2);
+  EXPECT_EQ(police->crimesDone, 1);
+  EXPECT_EQ(police->currentStars, 0);
+  police->AddCrime(1);
   EXPECT_EQ(police->currentStars, 1);
 }
 
@@ -375,9 +383,8 @@ TEST_F(PoliceSystemTest, RemovingThePoliceSparesCarsTheCrewHasLeft) {
 
 TEST_F(PoliceSystemTest, WithAnAdControllerThePoliceGoOnlyForAWatchedAd) {
   auto* police = MakeSystem({}, Markers(1));
-  auto* ads = Build([] {
-    return GameObject::Create("AdController")->AddComponent<test::FakeAdController>();
-  });
+  auto* ads = Build(
+      [] { return GameObject::Create("AdController")->AddComponent<test::FakeAdController>(); });
   police->AddCrime(2);
   Step();
   ASSERT_EQ(police->activePoliceMan, 1);
