@@ -1,15 +1,19 @@
 #include "content/damage/damage_parts.h"
 
 #include <any>
+#include <memory>
 #include <string>
 
+#include "content/characters/humanoid_body.h"
 #include "content/scenes/ui_kit.h"
+#include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/graphics/shape_renderer.h"
 #include "platform/math/color.h"
 #include "platform/math/vector3.h"
+#include "platform/packages/third_person/melee_ai.h"
 #include "platform/packages/third_person/third_person_controller.h"
 #include "platform/packages/weapons/object_pool.h"
 #include "platform/physics/box_collider.h"
@@ -34,6 +38,20 @@ constexpr Color kSmoke[3] = {
 
 // Cash a beaten fighter drops.
 constexpr int kFighterCash = 50;
+// What one of a fighter's punches takes off the player.
+constexpr int kFighterPunch = 8;
+
+// A fighter walks and runs, punches, and falls when beaten.
+std::shared_ptr<AnimatorController> FighterAnimations() {
+  static std::shared_ptr<AnimatorController> c = [] {
+    auto a = std::make_shared<AnimatorController>("Fighter");
+    a->AddFloat("InputMagnitude");
+    a->AddBool("IsSprinting");
+    AddHumanoidStates(*a, "Locomotion");
+    return a;
+  }();
+  return c;
+}
 
 ShapeRenderer* AddShape(GameObject& on, PrimitiveType p, Vector3 size, Color color) {
   auto* s = on.AddComponent<ShapeRenderer>();
@@ -104,17 +122,22 @@ TemplateRef WeaponPickupTemplate(int weaponIndex, const std::string& eventName) 
 
 const TemplateRef& FighterTemplate() {
   static const TemplateRef t = MakeTemplate("FightingPedestrian", [](GameObject& root) {
-    root.AddComponent<Rigidbody>();
+    root.AddComponent<Rigidbody>()->set_mass(70.0f);
     auto* capsule = root.AddComponent<CapsuleCollider>();
     capsule->set_radius(0.3f);
     capsule->set_height(1.8f);
     capsule->set_center(Vector3(0, 0.9f, 0));
-    auto* body = AddShape(root, PrimitiveType::Capsule, Vector3(0.55f, 0.75f, 0.55f),
-                          Color(0.7f, 0.15f, 0.15f, 1.0f));
-    body->center = Vector3(0, 0.8f, 0);
+    auto* animator = root.AddComponent<Animator>();
+    animator->set_runtimeAnimatorController(FighterAnimations());
+    HumanoidLook look = RandomPedestrianLook();
+    look.fistTargets = {"Player"};
+    look.fistDamage = kFighterPunch;
+    BuildHumanoidBody(root, look);
     auto* character = root.AddComponent<ThirdPersonController>();
     character->maxHealth = 60.0f;
     character->currentHealth = 60.0f;
+    character->runSpeed = 3.8f;
+    root.AddComponent<MeleeAI>();
     auto* events = root.AddComponent<EventSender>();
     Ref<ThirdPersonController> self = character;
     character->RegisterHandler("ApplyDamage", [self](const std::any& arg) {

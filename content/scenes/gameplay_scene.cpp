@@ -135,9 +135,6 @@ void BuildGamePlayScene(Scene& scene) {
   // The player character.
   auto* player = GameObject::Create("Player", Vector3(0, 1, 0));
   player->set_tag("Player");
-  auto* body = player->AddComponent<ShapeRenderer>();
-  body->primitive = PrimitiveType::Capsule;
-  body->color = Color(0.9f, 0.6f, 0.3f, 1.0f);
   auto* character = player->AddComponent<VehicleInteraction>();
   auto* thirdPerson = player->AddComponent<ThirdPersonController>();
   character->thirdPersonController = thirdPerson;

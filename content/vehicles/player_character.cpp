@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/characters/humanoid_body.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -38,8 +39,10 @@ std::shared_ptr<AnimatorController> CharacterAnimations() {
     for (int t = 0; t <= static_cast<int>(TriggerNames::NoAnime); ++t)
       a->AddTrigger(TriggerName(static_cast<TriggerNames>(t)));
     a->AddState("Locomotion");
-    a->AddState("Dead").loop = false;
-    a->AddState("Vehicle");
+    AnimatorState& dead = a->AddState("Dead");
+    dead.loop = false;
+    dead.tag = "Dead";
+    a->AddState("Vehicle").tag = "Seated";
     a->AddTransition("Locomotion", "Dead").When(AnimatorConditionMode::If, "isDead");
     a->AddTransition("Dead", "Locomotion").When(AnimatorConditionMode::If, "Revive");
     for (TriggerNames t :
@@ -49,6 +52,7 @@ std::shared_ptr<AnimatorController> CharacterAnimations() {
     for (TriggerNames t : {TriggerNames::CarExit, TriggerNames::BikeExit, TriggerNames::CycleExit,
                            TriggerNames::BoatExit, TriggerNames::HelicopterExit})
       a->AddTransition("Vehicle", "Locomotion").When(AnimatorConditionMode::If, TriggerName(t));
+    AddHumanoidStates(*a, "Locomotion");
     return a;
   }();
   return c;
@@ -81,6 +85,13 @@ void DressPlayerCharacter(GameObject& player, GameObject& camera) {
   auto* animator = player.GetComponent<Animator>();
   if (!animator) animator = player.AddComponent<Animator>();
   animator->set_runtimeAnimatorController(CharacterAnimations());
+
+  // The body: its feet at the bottom of the capsule.
+  HumanoidLook look;
+  look.shirt = Color(0.85f, 0.45f, 0.12f, 1.0f);
+  look.trousers = Color(0.18f, 0.22f, 0.38f, 1.0f);
+  look.hair = Color(0.12f, 0.08f, 0.05f, 1.0f);
+  BuildHumanoidBody(player, look, -1.0f);
 
   auto* agent = player.AddComponent<NavMeshAgent>();
   agent->set_radius(0.4f);

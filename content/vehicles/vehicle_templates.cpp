@@ -6,6 +6,7 @@
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "content/characters/humanoid_body.h"
 #include "content/damage/damage_parts.h"
 #include "content/vehicles/vehicle_parts.h"
 #include "platform/core/game_object.h"
@@ -93,14 +94,10 @@ constexpr BikeStyle kBikes[] = {
 };
 
 constexpr Color kGlass{0.15f, 0.20f, 0.25f, 1.0f};
-constexpr Color kSkin{0.90f, 0.72f, 0.55f, 1.0f};
 constexpr Color kBrakeRed{1.0f, 0.05f, 0.05f, 1.0f};
 constexpr Color kTrafficPaints[] = {{0.75f, 0.75f, 0.78f, 1.0f}, {0.20f, 0.25f, 0.45f, 1.0f},
                                     {0.55f, 0.10f, 0.10f, 1.0f}, {0.92f, 0.92f, 0.90f, 1.0f},
                                     {0.15f, 0.15f, 0.15f, 1.0f}, {0.85f, 0.70f, 0.20f, 1.0f}};
-constexpr Color kShirts[] = {{0.80f, 0.20f, 0.20f, 1.0f}, {0.20f, 0.40f, 0.80f, 1.0f},
-                             {0.95f, 0.85f, 0.30f, 1.0f}, {0.30f, 0.65f, 0.35f, 1.0f},
-                             {0.60f, 0.40f, 0.70f, 1.0f}, {0.90f, 0.90f, 0.90f, 1.0f}};
 
 using parts::Child;
 using parts::Shape;
@@ -132,7 +129,7 @@ std::shared_ptr<AnimatorController> DriverAnimations() {
   static std::shared_ptr<AnimatorController> c = [] {
     auto a = std::make_shared<AnimatorController>("Driver");
     a->AddTrigger("Out");
-    a->AddState("Drive");
+    a->AddState("Drive").tag = "Seated";
     AnimatorState& out = a->AddState("Out", 1.1f);
     out.loop = false;
     // Steps out sideways through the driver's door.
@@ -146,13 +143,11 @@ std::shared_ptr<AnimatorController> DriverAnimations() {
   return c;
 }
 
-// The person at the wheel: shown only in cars taken from the traffic.
+// The person at the wheel: shown only in cars taken from the traffic. Its origin is the seat
+// point, which is where the middle of a standing character's capsule goes.
 GameObject* Driver(GameObject& parent, Vector3 at, bool active) {
   auto* driver = Child(parent, "Driver", at);
-  Shape(*driver, PrimitiveType::Capsule, Vector3(0.55f, 0.45f, 0.55f),
-        kShirts[Random::Range(0, 6)]);
-  auto* head = Child(*driver, "Head", Vector3(0, 0.6f, 0));
-  Shape(*head, PrimitiveType::Sphere, Vector3(0.3f, 0.3f, 0.3f), kSkin);
+  BuildHumanoidBody(*driver, RandomPedestrianLook(), -1.0f);
   auto* animator = driver->AddComponent<Animator>();
   animator->set_runtimeAnimatorController(DriverAnimations());
   animator->applyRootMotion = true;
@@ -334,10 +329,7 @@ void BuildPedestrian(GameObject& root) {
   capsule->set_radius(0.3f);
   capsule->set_height(1.8f);
   capsule->set_center(Vector3(0, 0.9f, 0));
-  Shape(root, PrimitiveType::Capsule, Vector3(0.55f, 0.75f, 0.55f), kShirts[Random::Range(0, 6)],
-        Vector3(0, 0.8f, 0));
-  Shape(*Child(root, "Head", Vector3(0, 1.62f, 0)), PrimitiveType::Sphere,
-        Vector3(0.3f, 0.3f, 0.3f), kSkin);
+  BuildHumanoidBody(root, RandomPedestrianLook());
   auto* agent = root.AddComponent<NavMeshAgent>();
   agent->set_radius(0.3f);
   agent->set_height(1.8f);
