@@ -59,6 +59,11 @@ HumanoidLook RandomPedestrianLook();
 // unless the controller already has one, a "Dead" state (tag "Dead") entered on "isDead".
 void AddHumanoidStates(AnimatorController& controller, std::string_view locomotionState);
 
+// Seated, the point a seat holds (where the middle of a standing character's 2 m capsule goes)
+// has the 1.8 m body's hips this far below it and the top of its head this far above it.
+inline constexpr float kSeatedHipDrop = 0.30f;
+inline constexpr float kSeatedHeadTop = 0.56f;
+
 // The seconds one punch of AddHumanoidStates takes.
 inline constexpr float kHumanoidPunchSeconds = 0.55f;
 

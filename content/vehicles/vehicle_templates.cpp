@@ -1,19 +1,21 @@
 #include "content/vehicles/vehicle_templates.h"
 
+#include <cmath>
 #include <cstddef>
 #include <memory>
 
-#include "platform/anim/animator.h"
-#include "platform/audio/audio_clip.h"
-#include "platform/audio/audio_source.h"
 #include "content/characters/humanoid_body.h"
 #include "content/damage/damage_parts.h"
 #include "content/vehicles/vehicle_parts.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/scene.h"
 #include "platform/graphics/shape_renderer.h"
 #include "platform/math/color.h"
+#include "platform/math/mathf.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/packages/motorbike/bike_controller.h"
 #include "platform/packages/traffic/pedestrian.h"
@@ -100,9 +102,9 @@ constexpr Color kTrafficPaints[] = {{0.75f, 0.75f, 0.78f, 1.0f}, {0.20f, 0.25f, 
                                     {0.15f, 0.15f, 0.15f, 1.0f}, {0.85f, 0.70f, 0.20f, 1.0f}};
 
 using parts::Child;
+using parts::kTyre;
 using parts::Shape;
 using parts::Wheel;
-using parts::kTyre;
 
 AudioSource* Loop(GameObject& on, const char* clip, float volume) {
   auto* s = on.AddComponent<AudioSource>();
@@ -113,7 +115,6 @@ AudioSource* Loop(GameObject& on, const char* clip, float volume) {
   s->set_spatialBlend(1.0f);
   return s;
 }
-
 
 // The volume that offers the vehicle, around it with a margin (`ahead` more in front).
 template <typename TriggerT>
@@ -143,10 +144,37 @@ std::shared_ptr<AnimatorController> DriverAnimations() {
   return c;
 }
 
+struct SeatPose {
+  Vector3 at;
+  Quaternion tilt;
+};
+
+// Where the driver's seat point goes (the middle of a standing character's capsule) in a body
+// whose floor is `bottom` and whose roof is `roof` (0: open): low enough for the head to stay
+// under the roof, never so low that the hips go through the floor, and leant back as far as a
+// low sports car needs.
+SeatPose DriverSeat(float width, float bottom, float roof) {
+  constexpr float kClearance = 0.03f;
+  // The head sits a little behind the seat point.
+  constexpr float kHeadBehind = 0.05f;
+  float y = bottom + 0.45f;
+  float lean = 0.0f;
+  if (roof > 0.0f) {
+    y = Mathf::Max(bottom + kSeatedHipDrop + 0.02f,
+                   Mathf::Min(y, roof - kClearance - kSeatedHeadTop));
+    const float room = roof - kClearance - y;
+    while (lean < 35.0f && kSeatedHeadTop * std::cos(lean * Mathf::Deg2Rad) -
+                                   kHeadBehind * std::sin(lean * Mathf::Deg2Rad) >
+                               room)
+      lean += 1.0f;
+  }
+  return {Vector3(-width * 0.22f, y, 0.1f), Quaternion::Euler(-lean, 0.0f, 0.0f)};
+}
+
 // The person at the wheel: shown only in cars taken from the traffic. Its origin is the seat
 // point, which is where the middle of a standing character's capsule goes.
-GameObject* Driver(GameObject& parent, Vector3 at, bool active) {
-  auto* driver = Child(parent, "Driver", at);
+GameObject* Driver(GameObject& parent, Vector3 at, Quaternion tilt, bool active) {
+  auto* driver = Child(parent, "Driver", at, tilt);
   BuildHumanoidBody(*driver, RandomPedestrianLook(), -1.0f);
   auto* animator = driver->AddComponent<Animator>();
   animator->set_runtimeAnimatorController(DriverAnimations());
@@ -214,9 +242,8 @@ void BuildCar(GameObject& root, const CarStyle& style, Color paint) {
   lights->SetActive(false);
   car->brakeLight = lights;
 
-  // The character's origin is the middle of its 2 m capsule.
-  const Vector3 seatAt(-size.x * 0.22f, bottom + 0.45f, 0.1f);
-  auto* seat = Child(root, "Seat", seatAt);
+  const SeatPose seatAt = DriverSeat(size.x, bottom, style.cabin > 0.0f ? top + style.cabin : 0.0f);
+  auto* seat = Child(root, "Seat", seatAt.at, seatAt.tilt);
   car->sitPoint = seat->transform();
   car->doorPoint =
       Child(root, "DoorPoint", Vector3(-(size.x * 0.5f + 0.8f), 1.0f, 0.1f))->transform();
@@ -224,7 +251,7 @@ void BuildCar(GameObject& root, const CarStyle& style, Color paint) {
   car->iKPoints.rightHand = Child(*seat, "RightHand", Vector3(0.2f, 0.35f, 0.45f))->transform();
   car->iKPoints.leftFoot = Child(*seat, "LeftFoot", Vector3(-0.15f, -0.6f, 0.6f))->transform();
   car->iKPoints.rightFoot = Child(*seat, "RightFoot", Vector3(0.15f, -0.6f, 0.6f))->transform();
-  car->passenger = Driver(root, seatAt, false);
+  car->passenger = Driver(root, seatAt.at, seatAt.tilt, false);
 
   auto* framing = root.AddComponent<CameraConfig>();
   framing->TPSDistance = style.cameraDistance;
@@ -308,8 +335,8 @@ void BuildTrafficCar(GameObject& root) {
     auto* tyre = Child(root, "Tyre", at, Quaternion::Euler(0, 0, 90));
     Shape(*tyre, PrimitiveType::Cylinder, Vector3(r * 2, 0.13f, r * 2), kTyre);
   }
-  const Vector3 seatAt(-size.x * 0.22f, bottom + 0.45f, 0.1f);
-  Driver(root, seatAt, true);
+  const SeatPose seatAt = DriverSeat(size.x, bottom, bottom + size.y + kSedan.cabin);
+  Driver(root, seatAt.at, seatAt.tilt, true);
 
   // A traffic car stands only while someone blocks its way, so the volume reaches as far
   // ahead as the spot where the player stops it.
