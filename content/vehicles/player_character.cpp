@@ -24,6 +24,12 @@ namespace cs {
 
 namespace {
 
+// From the boarding trigger to the moment the character moves into the seat (the vehicles'
+// usual waits before and after the door opens).
+constexpr float kDoorSeconds = 0.65f;
+// How long the thrown-out driver takes to get out.
+constexpr float kThrowOutSeconds = 1.1f;
+
 std::shared_ptr<AnimatorController> CharacterAnimations() {
   static std::shared_ptr<AnimatorController> c = [] {
     auto a = std::make_shared<AnimatorController>("Player");
@@ -43,12 +49,22 @@ std::shared_ptr<AnimatorController> CharacterAnimations() {
     dead.loop = false;
     dead.tag = "Dead";
     a->AddState("Vehicle").tag = "Seated";
+    // Walking up to the door and opening it (and throwing the driver out), standing; the
+    // character sits once it slides in.
+    a->AddState("Boarding", kDoorSeconds).loop = false;
+    a->AddTransition("Boarding", "Vehicle").ExitTime(1.0f);
+    a->AddState("BoardingTakeOver", kDoorSeconds + kThrowOutSeconds).loop = false;
+    a->AddTransition("BoardingTakeOver", "Vehicle").ExitTime(1.0f);
     a->AddTransition("Locomotion", "Dead").When(AnimatorConditionMode::If, "isDead");
     a->AddTransition("Dead", "Locomotion").When(AnimatorConditionMode::If, "Revive");
     for (TriggerNames t :
          {TriggerNames::CarEnter, TriggerNames::BikeEnter, TriggerNames::CycleEnter,
-          TriggerNames::BoatEnter, TriggerNames::HelicopterEnter})
-      a->AddTransition("Locomotion", "Vehicle").When(AnimatorConditionMode::If, TriggerName(t));
+          TriggerNames::BoatEnter, TriggerNames::HelicopterEnter}) {
+      a->AddTransition("Locomotion", "BoardingTakeOver")
+          .When(AnimatorConditionMode::If, TriggerName(t))
+          .When(AnimatorConditionMode::If, "KickPassenger");
+      a->AddTransition("Locomotion", "Boarding").When(AnimatorConditionMode::If, TriggerName(t));
+    }
     for (TriggerNames t : {TriggerNames::CarExit, TriggerNames::BikeExit, TriggerNames::CycleExit,
                            TriggerNames::BoatExit, TriggerNames::HelicopterExit})
       a->AddTransition("Vehicle", "Locomotion").When(AnimatorConditionMode::If, TriggerName(t));

@@ -1,11 +1,12 @@
 // The humanoid body on the gameplay scene's own player: it steps in time with where the player
-// goes, sits inside every car with its head under the roof and its hands on the wheel, and goes
-// limp when the player dies. A fighter's fist hurts only while it strikes.
+// goes, sits inside every car with its head under the roof and its hands on the wheel (the
+// follow camera staying outside the car all the way in), and goes limp when the player dies.
 #include "content/characters/humanoid_body.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "platform/input/input.h"
 #include "platform/packages/third_person/humanoid_rig.h"
 #include "platform/packages/third_person/third_person_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "support/game_scenes_fixture.h"
 #include "vehicles/vehicle.h"
 #include "vehicles/vehicle_interaction.h"
@@ -129,7 +132,19 @@ TEST_F(HumanoidBodyTest, SeatedInEveryCarTheHeadStaysUnderTheRoofAndTheHandsOnTh
     StepSeconds(0.5);
     ASSERT_TRUE(gc->enterBtn->activeSelf()) << "the car next to the player offers itself";
     gc->OnDoorBtnClick();
-    for (int i = 0; i < 600 && me->parent() != vehicle->sitPoint.get(); ++i) Step();
+    // All the way in, the view is never inside the car.
+    Transform* view = gc->characterCamera->transform();
+    int inside = 0;
+    for (int i = 0; i < 600 && me->parent() != vehicle->sitPoint.get(); ++i) {
+      Step();
+      std::array<Collider*, 8> found{};
+      const int n = Physics::OverlapSphereNonAlloc(view->position(), 0.1f, found);
+      for (int k = 0; k < n; ++k)
+        if (found[static_cast<size_t>(k)]->transform()->IsChildOf(car->transform()) &&
+            !found[static_cast<size_t>(k)]->isTrigger())
+          ++inside;
+    }
+    EXPECT_EQ(inside, 0) << "frames with the camera inside the car";
     ASSERT_EQ(me->parent(), vehicle->sitPoint.get());
     StepSeconds(0.5);
     EXPECT_EQ(rig->pose(), HumanoidPose::Seated);
