@@ -6,7 +6,6 @@
 #include "abilities/right_hand_weapon.h"
 #include "ads/ad_controller.h"
 #include "ads/ads_manager.h"
-#include "game/game_controller.h"
 #include "game/my_toggle.h"
 #include "game/save_data.h"
 #include "platform/anim/animator.h"
@@ -37,9 +36,6 @@ constexpr Slot kSlots[WeaponSelection::kSlotCount] = {
 
 constexpr int kChargesPerAd = 3;
 
-void SetActive(const Ref<GameObject>& go, bool on) {
-  if (GameObject* g = go.get()) g->SetActive(on);
-}
 
 bool IsLockedSlot(int slot) {
   return slot >= 2 && slot < WeaponSelection::kSlotCount;
@@ -62,13 +58,13 @@ const StoredBool* WeaponSelection::UnlockFlag(int slot) {
 
 // --- lifecycle ---
 
-GameController* WeaponSelection::Controller() {
-  if (!gameController) gameController = GameController::Instance;
+GameSession* WeaponSelection::Controller() {
+  if (!gameController) gameController = GameSession::CurrentRef();
   return gameController.get();
 }
 
 GameMode WeaponSelection::Mode() {
-  if (GameController* gc = Controller()) return gc->currentGameMode;
+  if (GameSession* gc = Controller()) return gc->CurrentGameMode();
   return SaveData::currentGameMode;
 }
 
@@ -77,7 +73,7 @@ bool WeaponSelection::InSimpleMode() {
 }
 
 void WeaponSelection::OnEnable() {
-  if (GameController::Instance) gameController = GameController::Instance;
+  if (GameSession::Current()) gameController = GameSession::CurrentRef();
   RefreshAdBadges();
 }
 
@@ -208,14 +204,14 @@ void WeaponSelection::PlayDashAbility() {
         [self] {
           const int now = SaveData::PowerUpCount.Get();
           SaveData::PowerUpCount.Set(now > INT_MAX - kChargesPerAd ? INT_MAX : now + kChargesPerAd);
-          GameController* gc = self ? self->Controller() : GameController::Instance.get();
+          GameSession* gc = self ? self->Controller() : GameSession::Current();
           if (gc) gc->UpdatePowerUpCount();
         },
         "PowerUp");
     return;
   }
   SaveData::PowerUpCount.Set(charges - 1);
-  if (GameController* gc = Controller()) gc->UpdatePowerUpCount();
+  if (GameSession* gc = Controller()) gc->UpdatePowerUpCount();
   playingDash = true;
   SetActive(dashParticle, true);
   StartSequence(DashSequence());

@@ -10,13 +10,14 @@
 // character's "Dash" animation for a second; with no charge left the button offers a rewarded
 // ad worth three more charges instead.
 //
-// Callbacks: OnEnable takes GameController::Instance and refreshes the ad badges (Start does it
+// Callbacks: OnEnable takes the live session (GameSession::Current()) and refreshes the ad badges (Start does it
 // again, for a scene whose controller woke after this); Update turns the hardware keys 1 to 5
 // into slots 0 to 4; OnDisable ends a dash cut short by hiding the on-foot controls.
 
 #include <vector>
 
 #include "game/game_mode.h"
+#include "game/game_session.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/object.h"
@@ -26,7 +27,6 @@
 namespace cs {
 
 class Animator;
-class GameController;
 class GameObject;
 class MyToggle;
 class ShooterManager;
@@ -60,8 +60,8 @@ class WeaponSelection : public Behaviour {
   // The weapon objects; list index = slot. Entry 0 stands for the bare hands and is never
   // equipped.
   std::vector<Ref<ShooterWeapon>> shooterWeapons;
-  // Taken from GameController::Instance; its game mode decides whether unlocks are stored.
-  Ref<GameController> gameController;
+  // Taken from the live session; its game mode decides whether unlocks are stored.
+  InterfaceRef<GameSession> gameController;
   bool playingDash = false;
   // Game seconds a dash lasts.
   float dashDuration = 1.0f;
@@ -96,7 +96,7 @@ class WeaponSelection : public Behaviour {
   static const StoredBool* UnlockFlag(int slot);
 
  private:
-  GameController* Controller();
+  GameSession* Controller();
   GameMode Mode();
   bool InSimpleMode();
   void RequestUnlock(int slot, const char* placement);

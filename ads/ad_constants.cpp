@@ -85,29 +85,9 @@ bool AdConstants::IsCurrentPackageAvailable(std::string_view name) {
 }
 
 void AdConstants::ResetToDefaults() {
-  currentState = States::OnGameOver;
-  shouldShowRateMenu = false;
-  isfirstTime = false;
-  isAdmobSDKInitilized = false;
-  isLowEndDevice = false;
-  limitAds = false;
-  showBannerAd = true;
-  showAdaptiveBannerAd = true;
-  showNativeBannerAd = true;
-  showStaticAd = true;
-  showInterstitialAd = true;
-  showRewardedAd = true;
-  showRewardedInterstitialAd = true;
-  showApplovinAppOpen = true;
-  showAdmobAppOpen = true;
-  adDelay = 1;
-  AdDelayReward = 2;
-  sawRewarded = false;
-  resumeFromAds = false;
-  IsAdWasShowing = false;
-  isUiOverNgui = false;
-  showAppOpenAfterAd = false;
-  firstAppOpenSession = 2;
+#define CS_AD_POLICY_RESET(type, name, compiledDefault) name = compiledDefault;
+  CS_AD_POLICY_VALUES(CS_AD_POLICY_RESET)
+#undef CS_AD_POLICY_RESET
 }
 
 }  // namespace cs

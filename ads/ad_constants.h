@@ -10,6 +10,37 @@
 #include <string>
 #include <string_view>
 
+// Every policy value once: its type, its name and its compiled default. The fields and
+// ResetToDefaults are both made from this list.
+//   adDelay, AdDelayReward  seconds after the interstitial and app-open clocks, and after the
+//                           rewarded clock
+//   resumeFromAds           an interstitial or rewarded ad is on screen
+//   IsAdWasShowing          a full-screen ad was just shown: the next app-open attempt (the
+//                           resume that follows the ad's close) is skipped once
+#define CS_AD_POLICY_VALUES(VALUE)                                          \
+  VALUE(AdConstants::States, currentState, AdConstants::States::OnGameOver) \
+  VALUE(bool, shouldShowRateMenu, false)                                    \
+  VALUE(bool, isfirstTime, false)                                           \
+  VALUE(bool, isAdmobSDKInitilized, false)                                  \
+  VALUE(bool, isLowEndDevice, false)                                        \
+  VALUE(bool, limitAds, false)                                              \
+  VALUE(bool, showBannerAd, true)                                           \
+  VALUE(bool, showAdaptiveBannerAd, true)                                   \
+  VALUE(bool, showNativeBannerAd, true)                                     \
+  VALUE(bool, showStaticAd, true)                                           \
+  VALUE(bool, showInterstitialAd, true)                                     \
+  VALUE(bool, showRewardedAd, true)                                         \
+  VALUE(bool, showRewardedInterstitialAd, true)                             \
+  VALUE(bool, showApplovinAppOpen, true)                                    \
+  VALUE(bool, showAdmobAppOpen, true)                                       \
+  VALUE(int, adDelay, 1)                                                    \
+  VALUE(int, AdDelayReward, 2)                                              \
+  VALUE(bool, resumeFromAds, false)                                         \
+  VALUE(bool, IsAdWasShowing, false)                                        \
+  VALUE(bool, isUiOverNgui, false)                                          \
+  VALUE(bool, showAppOpenAfterAd, false)                                    \
+  VALUE(int, firstAppOpenSession, 2)
+
 namespace cs {
 
 class AdConstants {
@@ -36,35 +67,11 @@ class AdConstants {
   static constexpr const char* kCrossPromoKey = "CP_Menu";
   static constexpr const char* kGameSessionKey = "GameSession";
 
-  static inline States currentState = States::OnGameOver;
+#define CS_AD_POLICY_FIELD(type, name, compiledDefault) static inline type name = compiledDefault;
+  CS_AD_POLICY_VALUES(CS_AD_POLICY_FIELD)
+#undef CS_AD_POLICY_FIELD
+  // The store identifier of this build; not a policy value, so ResetToDefaults leaves it.
   static inline std::string packageName = "com.citysandbox.openworld";
-  static inline bool shouldShowRateMenu = false;
-  static inline bool isfirstTime = false;
-  static inline bool isAdmobSDKInitilized = false;
-  static inline bool isLowEndDevice = false;
-  static inline bool limitAds = false;
-  static inline bool showBannerAd = true;
-  static inline bool showAdaptiveBannerAd = true;
-  static inline bool showNativeBannerAd = true;
-  static inline bool showStaticAd = true;
-  static inline bool showInterstitialAd = true;
-  static inline bool showRewardedAd = true;
-  static inline bool showRewardedInterstitialAd = true;
-  static inline bool showApplovinAppOpen = true;
-  static inline bool showAdmobAppOpen = true;
-  // Seconds after the interstitial and app-open clocks, and after the rewarded clock.
-  static inline int adDelay = 1;
-  static inline int AdDelayReward = 2;
-  // The rewarded ad now on screen has reported its reward.
-  static inline bool sawRewarded = false;
-  // An interstitial or rewarded ad is on screen.
-  static inline bool resumeFromAds = false;
-  // A full-screen ad was just shown: the next app-open attempt (the resume that follows the
-  // ad's close) is skipped once.
-  static inline bool IsAdWasShowing = false;
-  static inline bool isUiOverNgui = false;
-  static inline bool showAppOpenAfterAd = false;
-  static inline int firstAppOpenSession = 2;
 
   // "ADS_KEY" is 1 (the default): ads have not been removed.
   static bool shouldDisplayAds();

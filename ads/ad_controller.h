@@ -15,6 +15,10 @@
 // controller and does nothing once the controller is gone.
 //
 // The operations the facade calls are virtual so a test can stand in a controller of its own.
+//
+// Sources: ad_controller.cpp (creation, SDK start, the facade's operations), then one per
+// format: ad_controller_interstitial.cpp, _rewarded.cpp, _app_open.cpp, _banners.cpp (banner
+// and MREC); ad_controller_shared.h holds what they share.
 
 #include <functional>
 #include <map>
@@ -34,6 +38,13 @@ class InappReviewManager;
 
 class AdController : public Behaviour {
  public:
+  // Names of the delayed retries (Invoke).
+  static constexpr const char* kLoadInterstitial = "LoadInterstitial";
+  static constexpr const char* kLoadRewardedAd = "LoadRewardedAd";
+  static constexpr const char* kResetRewardedAdisbeingLoaded = "resetRewardedAdisbeingLoaded";
+  static constexpr const char* kLoadAppOpenAd = "LoadAppOpenAd";
+  static constexpr const char* kLoadBanner = "LoadBanner";
+
   enum class AdType {
     STATIC = 0,
     INTERSTITIAL = 1,
@@ -46,6 +57,10 @@ class AdController : public Behaviour {
   };
   enum class AdStatus { Test = 0, Live = 1 };
   enum class BannerAdTypes { BANNER = 0, ADAPTIVE = 1, NATIVE = 2, IDLE_NATIVE = 3 };
+  // The analytics name of a shown ad ("ad_interstitial" ...); empty for a kind that is not
+  // reported.
+  static std::string AnalyticsName(AdType adType);
+  static std::string AnalyticsName(BannerAdTypes adType);
   enum class CustomMrecPos { Top = 0, Bottom = 1 };
 
   // --- scene values ---
@@ -98,14 +113,16 @@ class AdController : public Behaviour {
   std::string mrecPlacement;
   // An interstitial is on screen; no new interstitial load starts meanwhile.
   bool isIntersitialOpened = false;
+  // The reward of the rewarded ad now on screen; replaced by each rewarded show.
+  std::function<void()> gaveRewardAction;
+  // The rewarded ad now on screen has reported its reward.
+  bool sawRewarded = false;
 
   // --- statics ---
   // The live controller; filled on creation when empty.
   static inline Ref<AdController> instance;
   // `instance`, with an error in the log when it is empty.
   static AdController* Instance();
-  // The reward of the rewarded ad now on screen; replaced by each rewarded show.
-  static inline std::function<void()> gaveRewardAction;
   // An MREC is requested by the game and comes back after an app-open ad.
   static inline bool showMrecAfterAppOpen = false;
   static inline Event<> sdkInitializationAddition;

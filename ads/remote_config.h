@@ -9,38 +9,47 @@
 #include <string>
 #include <vector>
 
+// Every remote setting once, in fetch order: its type, its name (which is also its remote key)
+// and its compiled default. The fields, the fetch and the reset are all made from this list.
+//   deviceIds             devices (by unique identifier) on which the full log stays on; it
+//                         comes first, as the log filter it selects covers the later fetches
+//   Inter_timer_ad        seconds of gameplay between timed ad breaks
+//   Inter_*               the interstitial of the placement named like the key is allowed
+#define CS_QX_REMOTE_SETTINGS(SETTING)             \
+  SETTING(std::vector<std::string>, deviceIds, {}) \
+  SETTING(bool, Use_AppOpen_Ad, true)              \
+  SETTING(int, Rate_us_popup, 60)                  \
+  SETTING(int, adDelayTime_sdk, 10)                \
+  SETTING(bool, use_admob_appOpen, false)          \
+  SETTING(bool, use_admob_banner, true)            \
+  SETTING(int, Inter_timer_ad, 60)                 \
+  SETTING(bool, ApOpn_first_time, true)            \
+  SETTING(bool, Inter_ply_btn, true)               \
+  SETTING(bool, Inter_mobile_spwn, true)           \
+  SETTING(bool, Inter_cheat_pnl_cls, false)        \
+  SETTING(bool, Inter_mobile_leave, true)          \
+  SETTING(int, character_health_max, 400)          \
+  SETTING(bool, Inter_Avatar, true)                \
+  SETTING(bool, Inter_User_profile, false)         \
+  SETTING(bool, Inter_Env_weapon, true)            \
+  SETTING(bool, Inter_setting, true)               \
+  SETTING(bool, Inter_revive, true)                \
+  SETTING(bool, Inter_car_slct, false)             \
+  SETTING(bool, Inter_bike_slct, true)             \
+  SETTING(bool, Inter_tank_slct, false)            \
+  SETTING(bool, show_prfle_scrns, true)            \
+  SETTING(bool, show_vehicle_slct_scrns, true)     \
+  SETTING(bool, Imm_All, true)
+
 namespace cs {
 
 class QXRemoteConfig {
  public:
   QXRemoteConfig() = delete;
 
-  static inline bool Use_AppOpen_Ad = true;
-  static inline int Rate_us_popup = 60;
-  static inline int adDelayTime_sdk = 10;
-  // Devices (by unique identifier) on which the full log stays on.
-  static inline std::vector<std::string> deviceIds{};
-  // Seconds of gameplay between timed ad breaks.
-  static inline int Inter_timer_ad = 60;
-  static inline bool ApOpn_first_time = true;
-  static inline bool use_admob_appOpen = false;
-  static inline bool use_admob_banner = true;
-  static inline bool Inter_ply_btn = true;
-  static inline bool Inter_mobile_spwn = true;
-  static inline bool Inter_cheat_pnl_cls = false;
-  static inline bool Inter_mobile_leave = true;
-  static inline int character_health_max = 400;
-  static inline bool Inter_Avatar = true;
-  static inline bool Inter_User_profile = false;
-  static inline bool Inter_Env_weapon = true;
-  static inline bool Inter_setting = true;
-  static inline bool Inter_revive = true;
-  static inline bool Inter_car_slct = false;
-  static inline bool Inter_bike_slct = true;
-  static inline bool Inter_tank_slct = false;
-  static inline bool show_prfle_scrns = true;
-  static inline bool show_vehicle_slct_scrns = true;
-  static inline bool Imm_All = true;
+#define CS_QX_REMOTE_FIELD(type, name, compiledDefault) static inline type name = compiledDefault;
+  CS_QX_REMOTE_SETTINGS(CS_QX_REMOTE_FIELD)
+#undef CS_QX_REMOTE_FIELD
 
   // Replaces every field by its remote value, keeping the current value for an absent key.
   static void FetchRemoteVariables();

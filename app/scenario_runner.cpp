@@ -1,23 +1,21 @@
 #include "app/scenario_runner.h"
 
-#include <cerrno>
-#include <climits>
-#include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/core/clock.h"
+#include "app/scenario_commands_internal.h"
+#include "app/scenario_device_commands.h"
+#include "app/scenario_expect_commands.h"
+#include "app/scenario_input_commands.h"
+#include "app/scenario_ui_commands.h"
+#include "app/scenario_wait_commands.h"
 #include "platform/core/game_object.h"
-#include "platform/core/prefs_store.h"
-#include "platform/input/input.h"
-#include "platform/ui/button.h"
-#include "platform/ui/input_field.h"
-#include "platform/ui/text.h"
-#include "platform/ui/toggle.h"
 
 namespace cs {
+
+using namespace scenario_internal;
+
 namespace {
 
 std::string_view Trim(std::string_view s) {
@@ -26,50 +24,6 @@ std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
     s.remove_suffix(1);
   return s;
-}
-
-bool ParseDouble(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  double v = std::strtod(s.c_str(), &end);
-  if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
-  out = v;
-  return true;
-}
-
-bool ParseLong(const std::string& s, long long& out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(s.c_str(), &end, 10);
-  if (errno != 0 || end != s.c_str() + s.size()) return false;
-  out = v;
-  return true;
-}
-
-std::string Quote(std::string_view s) {
-  return "\"" + std::string(s) + "\"";
-}
-
-std::string Fmt(double v) {
-  std::ostringstream o;
-  o.precision(4);
-  o << std::fixed << v;
-  return o.str();
-}
-
-// The game's scripts write booleans as on/off, 1/0 or true/false.
-bool ParseSwitch(const std::string& s, bool& out) {
-  if (s == "on" || s == "1" || s == "true") {
-    out = true;
-    return true;
-  }
-  if (s == "off" || s == "0" || s == "false") {
-    out = false;
-    return true;
-  }
-  return false;
 }
 
 GameObject* Descend(GameObject* from, std::string_view rest) {
@@ -358,172 +312,13 @@ std::string ScenarioRunner::SummaryJson() const {
 }
 
 void ScenarioRunner::RegisterBuiltins() {
-  auto needPath = [this](const std::string& path, GameObject*& go, std::string& why) {
-    go = FindObject(engine_, path);
-    if (!go) why = "no object at " + Quote(path);
-    return go != nullptr;
-  };
+  AddWaitCommands(*this);
+  AddInputCommands(*this);
+  AddUiCommands(*this);
+  AddDeviceCommands(*this);
+  AddExpectCommands(*this);
 
-  // --- waits ---
-  AddCommand("wait", 2, 2, [this](const ScenarioCommand& c, std::string& why) {
-    const std::string& unit = c.args[0];
-    if (unit == "frames" || unit == "frame") {
-      long long n = 0;
-      if (!ParseLong(c.args[1], n) || n < 0) {
-        why = "the frame count must be a whole number >= 0";
-        return false;
-      }
-      for (long long i = 0; i < n; ++i) {
-        if (engine_.quitRequested()) {
-          why = "the game quit";
-          return false;
-        }
-        Step();
-      }
-      return true;
-    }
-    double s = 0;
-    if (!ParseDouble(c.args[1], s) || s < 0) {
-      why = "the seconds must be a number >= 0";
-      return false;
-    }
-    if (unit == "seconds" || unit == "second") {
-      double target = engine_.time().time + s;
-      // Frozen game time (an ad break, a pause) would never get there: give up after a while.
-      double limit = std::max(60.0, 10.0 * s);
-      return WaitFor([&] { return engine_.time().time >= target - 1e-6; }, limit, why,
-                     Fmt(s) + " s of game time (is the time scale 0?)");
-    }
-    if (unit == "realtime") {
-      double target = engine_.time().unscaledTime + s;
-      return WaitFor([&] { return engine_.time().unscaledTime >= target - 1e-6; }, s + 1.0, why,
-                     Fmt(s) + " s of real time");
-    }
-    why = "wait takes frames, seconds or realtime, not " + Quote(unit);
-    return false;
-  });
-
-  // --- input ---
-  auto axis = [](bool touch) {
-    return [touch](const ScenarioCommand& c, std::string& why) {
-      double v = 0;
-      if (!ParseDouble(c.args[1], v)) {
-        why = "the axis value must be a number";
-        return false;
-      }
-      if (touch) {
-        TouchInput::SetAxis(c.args[0], static_cast<float>(v));
-      } else {
-        Input::SetAxis(c.args[0], static_cast<float>(v));
-      }
-      return true;
-    };
-  };
-  AddCommand("axis", 2, 2, axis(true));
-  AddCommand("key-axis", 2, 2, axis(false));
-  AddCommand("press", 1, 1, [](const ScenarioCommand& c, std::string&) {
-    TouchInput::PressButton(c.args[0]);
-    return true;
-  });
-  AddCommand("hold", 1, 1, [](const ScenarioCommand& c, std::string&) {
-    TouchInput::SetButton(c.args[0], true);
-    return true;
-  });
-  AddCommand("release", 1, 1, [](const ScenarioCommand& c, std::string&) {
-    TouchInput::SetButton(c.args[0], false);
-    return true;
-  });
-  auto keyCmd = [](int mode) {
-    return [mode](const ScenarioCommand& c, std::string& why) {
-      KeyCode k = KeyCodeFromName(c.args[0]);
-      if (k == KeyCode::None) {
-        why = "unknown key " + Quote(c.args[0]);
-        return false;
-      }
-      if (mode == 0) Input::PressKey(k);
-      if (mode == 1) Input::SetKey(k, true);
-      if (mode == 2) Input::SetKey(k, false);
-      return true;
-    };
-  };
-  AddCommand("key", 1, 1, keyCmd(0));
-  AddCommand("hold-key", 1, 1, keyCmd(1));
-  AddCommand("release-key", 1, 1, keyCmd(2));
-
-  // --- UI ---
-  AddCommand("click", 1, -1, [this, needPath](const ScenarioCommand& c, std::string& why) {
-    std::string path = c.Rest(0);
-    GameObject* go = nullptr;
-    if (!needPath(path, go, why)) return false;
-    if (!go->activeInHierarchy()) {
-      why = Quote(path) + " is inactive";
-      return false;
-    }
-    if (auto* b = go->GetComponent<Button>()) {
-      if (!b->Click()) {
-        why = "the button " + Quote(path) + " refused the click (not interactable or disabled)";
-        return false;
-      }
-      return true;
-    }
-    if (auto* t = go->GetComponent<Toggle>()) {
-      if (!t->Click()) {
-        why = "the toggle " + Quote(path) + " refused the click";
-        return false;
-      }
-      return true;
-    }
-    why = Quote(path) + " has no button or toggle";
-    return false;
-  });
-  AddCommand("type", 2, -1, [this, needPath](const ScenarioCommand& c, std::string& why) {
-    GameObject* go = nullptr;
-    if (!needPath(c.args[0], go, why)) return false;
-    auto* f = go->GetComponent<InputField>();
-    if (!f) {
-      why = Quote(c.args[0]) + " has no input field";
-      return false;
-    }
-    if (!go->activeInHierarchy() || !f->Type(c.Rest(1))) {
-      why = "the field " + Quote(c.args[0]) +
-            " took no text (inactive, not interactable or filtered)";
-      return false;
-    }
-    f->EndEdit();
-    return true;
-  });
-
-  // --- engine and device ---
-  AddCommand("load-scene", 1, -1, [this](const ScenarioCommand& c, std::string& why) {
-    if (!engine_.LoadScene(c.Rest(0))) {
-      why = "no scene " + Quote(c.Rest(0)) + " in the build list";
-      return false;
-    }
-    return true;
-  });
-  AddCommand("app-pause", 1, 1, [this](const ScenarioCommand& c, std::string& why) {
-    bool on = false;
-    if (!ParseSwitch(c.args[0], on)) {
-      why = "app-pause takes on or off";
-      return false;
-    }
-    engine_.SetApplicationPaused(on);
-    return true;
-  });
-  AddCommand("shift-date", 1, 1, [this](const ScenarioCommand& c, std::string& why) {
-    double s = 0;
-    auto* vc = dynamic_cast<VirtualClock*>(&engine_.clock());
-    if (!ParseDouble(c.args[0], s)) {
-      why = "the seconds must be a number";
-      return false;
-    }
-    if (!vc) {
-      why = "the date can only be moved on the virtual clock (headless)";
-      return false;
-    }
-    vc->ShiftDateTime(s);
-    return true;
-  });
+  // --- the script itself ---
   AddCommand("fresh-start", 0, 0, [this](const ScenarioCommand& c, std::string& why) {
     if (!script_.empty() && script_.front().line == c.line) return true;
     why = "fresh-start must be the first command (the game has started by now)";
@@ -533,167 +328,6 @@ void ScenarioRunner::RegisterBuiltins() {
     Log::Info(c.Rest(0));
     return true;
   });
-
-  // --- expectations ---
-  AddCommand("expect-log", 1, -1, [this](const ScenarioCommand& c, std::string& why) {
-    std::string t = c.Rest(0);
-    if (LogContains(t)) return true;
-    why = "no log line contains " + Quote(t);
-    return false;
-  });
-  AddCommand("expect-no-log", 1, -1, [this](const ScenarioCommand& c, std::string& why) {
-    std::string t = c.Rest(0);
-    if (!LogContains(t)) return true;
-    why = "a log line contains " + Quote(t);
-    return false;
-  });
-  AddCommand("expect-event", 1, 1, [this](const ScenarioCommand& c, std::string& why) {
-    std::vector<std::string> sent = events();
-    for (const auto& e : sent)
-      if (e == c.args[0]) return true;
-    why = "no analytics event " + Quote(c.args[0]) + " was sent (" + std::to_string(sent.size()) +
-          " sent)";
-    return false;
-  });
-  AddCommand("expect-no-event", 1, 1, [this](const ScenarioCommand& c, std::string& why) {
-    for (const auto& e : events())
-      if (e == c.args[0]) {
-        why = "the analytics event " + Quote(c.args[0]) + " was sent";
-        return false;
-      }
-    return true;
-  });
-  AddCommand("expect-pref", 2, -1, [](const ScenarioCommand& c, std::string& why) {
-    const std::string& key = c.args[0];
-    std::string want = c.Rest(1);
-    PrefsStore& store = PlayerPrefs::Store();
-    bool has = store.HasKey(key);
-    if (want == "-") {
-      if (!has) return true;
-      why = "the key " + Quote(key) + " is stored";
-      return false;
-    }
-    if (!has) {
-      why = "no stored key " + Quote(key);
-      return false;
-    }
-    // The stored type is whichever getter does not fall back to its default.
-    const std::string none = "\x1f<none>";
-    std::string s = store.GetString(key, none);
-    if (s != none) {
-      if (s == want) return true;
-      why = Quote(key) + " reads " + Quote(s);
-      return false;
-    }
-    int i = store.GetInt(key, INT_MIN);
-    if (i != INT_MIN) {
-      long long w = 0;
-      if (ParseLong(want, w) && w == i) return true;
-      why = Quote(key) + " reads " + std::to_string(i);
-      return false;
-    }
-    float f = store.GetFloat(key, std::nanf(""));
-    double w = 0;
-    if (!std::isnan(f) && ParseDouble(want, w) &&
-        std::fabs(w - f) <= 1e-4 * std::max(1.0, std::fabs(w)))
-      return true;
-    why = Quote(key) + " reads " + Fmt(f);
-    return false;
-  });
-  AddCommand("expect-active", 1, -1, [this, needPath](const ScenarioCommand& c, std::string& why) {
-    GameObject* go = nullptr;
-    if (!needPath(c.Rest(0), go, why)) return false;
-    if (go->activeInHierarchy()) return true;
-    why = Quote(c.Rest(0)) + " is inactive";
-    return false;
-  });
-  AddCommand("expect-inactive", 1, -1,
-             [this, needPath](const ScenarioCommand& c, std::string& why) {
-               GameObject* go = nullptr;
-               if (!needPath(c.Rest(0), go, why)) return false;
-               if (!go->activeInHierarchy()) return true;
-               why = Quote(c.Rest(0)) + " is active";
-               return false;
-             });
-  AddCommand("expect-text", 2, -1, [this, needPath](const ScenarioCommand& c, std::string& why) {
-    GameObject* go = nullptr;
-    if (!needPath(c.args[0], go, why)) return false;
-    Text* t = go->GetComponent<Text>();
-    if (!t) t = go->GetComponentInChildren<Text>(true);
-    if (!t) {
-      why = Quote(c.args[0]) + " has no text label";
-      return false;
-    }
-    std::string want = c.Rest(1);
-    if (t->text() == want) return true;
-    why = Quote(c.args[0]) + " reads " + Quote(t->text());
-    return false;
-  });
-  AddCommand("expect-near", 5, 5, [this, needPath](const ScenarioCommand& c, std::string& why) {
-    GameObject* go = nullptr;
-    if (!needPath(c.args[0], go, why)) return false;
-    double v[4];
-    for (int i = 0; i < 4; ++i)
-      if (!ParseDouble(c.args[static_cast<size_t>(i) + 1], v[i])) {
-        why = "X Y Z DIST must be numbers";
-        return false;
-      }
-    Vector3 p = go->transform()->position();
-    Vector3 want{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
-    float d = Vector3::Distance(p, want);
-    if (d <= v[3]) return true;
-    why = Quote(c.args[0]) + " is at (" + Fmt(p.x) + ", " + Fmt(p.y) + ", " + Fmt(p.z) + "), " +
-          Fmt(d) + " away";
-    return false;
-  });
-  AddCommand("expect-scene", 1, -1, [this](const ScenarioCommand& c, std::string& why) {
-    const std::string& now = engine_.activeScene().name();
-    if (now == c.Rest(0)) return true;
-    why = "the active scene is " + Quote(now);
-    return false;
-  });
-  auto timeout = [](const ScenarioCommand& c, double& out, std::string& why) {
-    if (!ParseDouble(c.args.back(), out) || out < 0) {
-      why = "the last argument must be a timeout in seconds";
-      return false;
-    }
-    return true;
-  };
-  auto joinedButLast = [](const ScenarioCommand& c) {
-    std::string out;
-    for (size_t i = 0; i + 1 < c.args.size(); ++i) out += (i ? " " : "") + c.args[i];
-    return out;
-  };
-  AddCommand("wait-until-log", 2, -1,
-             [this, timeout, joinedButLast](const ScenarioCommand& c, std::string& why) {
-               double limit = 0;
-               if (!timeout(c, limit, why)) return false;
-               std::string t = joinedButLast(c);
-               return WaitFor([&] { return LogContains(t); }, limit, why,
-                              "a log line with " + Quote(t));
-             });
-  AddCommand("wait-until-scene", 2, -1,
-             [this, timeout, joinedButLast](const ScenarioCommand& c, std::string& why) {
-               double limit = 0;
-               if (!timeout(c, limit, why)) return false;
-               std::string name = joinedButLast(c);
-               bool ok = WaitFor([&] { return engine_.activeScene().name() == name; }, limit, why,
-                                 "the scene " + Quote(name));
-               if (!ok) why += " (the active scene is " + Quote(engine_.activeScene().name()) + ")";
-               return ok;
-             });
-  AddCommand("wait-until-active", 2, -1,
-             [this, timeout, joinedButLast](const ScenarioCommand& c, std::string& why) {
-               double limit = 0;
-               if (!timeout(c, limit, why)) return false;
-               std::string path = joinedButLast(c);
-               return WaitFor(
-                   [&] {
-                     GameObject* go = FindObject(engine_, path);
-                     return go && go->activeInHierarchy();
-                   },
-                   limit, why, Quote(path) + " to be active");
-             });
 }
 
 }  // namespace cs

@@ -6,33 +6,15 @@
 // written in double quotes; the last text argument of a command may also simply run to the end
 // of the line.
 //
-//   wait frames N | wait seconds S (scaled game time) | wait realtime S
-//   axis NAME VALUE          on-screen axis ("Horizontal", "Vertical1" ...)
-//   key-axis NAME VALUE      keyboard axis ("Horizontal", "Vertical")
-//   press BUTTON             one-frame tap of an on-screen button ("Jump", "Roll", "Shoot")
-//   hold BUTTON / release BUTTON
-//   key KEY                  one-frame tap of a hardware key ("E", "R", "F1", "Alpha1" ...)
-//   hold-key KEY / release-key KEY
-//   click PATH               UI button or toggle of an active object ("Canvas/Menu/PlayBtn")
-//   type PATH TEXT           types into an input field and finishes the edit
-//   load-scene NAME          asks the engine for a scene load (debug shortcut)
-//   app-pause on|off         the application goes to the background or comes back
-//   shift-date S             moves the device's date-time by S seconds (no frames run)
-//   log TEXT                 writes TEXT to the log
 //   fresh-start              (first command only) the game starts with no stored preferences
 //                            and keeps none, so the run does not depend on earlier runs
-//   expect-log TEXT | expect-no-log TEXT        a log line containing TEXT appeared so far / not
-//   expect-event NAME        an analytics event of that name was sent so far
-//   expect-no-event NAME
-//   expect-pref KEY VALUE    the stored preference reads VALUE ("-" for "no such key")
-//   expect-active PATH | expect-inactive PATH
-//   expect-text PATH TEXT    the Text on the object (or below it) reads exactly TEXT
-//   expect-near PATH X Y Z DIST
-//   expect-scene NAME
-//   wait-until-log TEXT TIMEOUT | wait-until-scene NAME TIMEOUT | wait-until-active PATH TIMEOUT
-//                            waits at most TIMEOUT seconds of real time; a log line that
-//                            appeared before the wait started counts
-// More commands (SDK controls) are added by the application with AddCommand.
+//   log TEXT                 writes TEXT to the log
+//
+// The rest of the built-in vocabulary comes in families, each documented where it is defined and
+// registered by the runner: waits (scenario_wait_commands.h), input (scenario_input_commands.h),
+// UI (scenario_ui_commands.h), engine and device (scenario_device_commands.h) and expectations
+// (scenario_expect_commands.h). More commands (SDK controls, sdk_commands.h) are added by the
+// application with AddCommand.
 //
 // A failing command stops the run; error() then reads "line N: <the line>: <what was wrong>".
 
@@ -75,6 +57,9 @@ class ScenarioRunner {
   ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
   std::function<void()> stepFrame;
+
+  // The engine the runner steps (for commands added with AddCommand).
+  Engine& engine() const { return engine_; }
 
   // Reads and checks a whole script (unknown commands and wrong argument counts fail here,
   // before anything runs). False with error() set.

@@ -1,5 +1,6 @@
 #include "game/game_controller.h"
 
+#include <type_traits>
 #include <utility>
 
 #include "abilities/weapon_selection.h"
@@ -10,6 +11,8 @@
 #include "animals/animal_camera.h"
 #include "animals/controlable_animal.h"
 #include "game/save_data.h"
+#include "platform/core/log.h"
+#include "world/damage.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
@@ -42,13 +45,6 @@ namespace cs {
 
 namespace {
 
-void SetActive(const Ref<GameObject>& go, bool on) {
-  if (GameObject* g = go.get()) g->SetActive(on);
-}
-template <typename T>
-void SetActive(const Ref<T>& component, bool on) {
-  if (T* c = component.get()) c->gameObject()->SetActive(on);
-}
 
 // The stored unlock flag of a world weapon slot; null for a slot that has none.
 const StoredBool* WeaponUnlockFlag(int index) {
@@ -64,12 +60,17 @@ const StoredBool* WeaponUnlockFlag(int index) {
   }
 }
 
+bool Within(const Transform* t, const Transform* root) {
+  return t && root && (t == root || t->IsChildOf(root));
+}
+
 }  // namespace
 
 // --- creation and the frame ---
 
 void GameController::Awake() {
   if (!Instance) Instance = this;
+  Register(this);
 
   Time::SetTimeScale(1);
   AdsManager::ShowBanner();
@@ -180,96 +181,153 @@ void GameController::DisableCharacterElements() {
   SetActive(characterCanvas, false);
 }
 
-void GameController::SwitchToCarControll(CarController* carController) {
-  DisableCharacterElements();
-  SetActive(carCamera, true);
+// Every mode but Character: its camera, its control set and the step that hands over control.
+std::array<GameController::ControlModeRow, kControlModeCount - 1> GameController::ControlModes() {
+  auto object = [](const auto& ref) -> GameObject* {
+    auto* c = ref.get();
+    if constexpr (std::is_same_v<std::remove_cvref_t<decltype(*c)>, GameObject>) {
+      return c;
+    } else {
+      return c ? c->gameObject() : nullptr;
+    }
+  };
+  return {{
+      {ControlMode::Car, object(carCamera), carCanvas.get(), &GameController::HandOverCar, true},
+      // The tank drives with the car's camera and controls and adds its fire buttons itself.
+      {ControlMode::Tank, object(carCamera), carCanvas.get(), &GameController::HandOverCar, true},
+      {ControlMode::Bike, nullptr, bikeUI.get(), &GameController::HandOverBike, false},
+      {ControlMode::Helicopter, nullptr, HeliUI.get(), &GameController::HandOverHelicopter, false},
+      {ControlMode::AeroPlane, nullptr, aeroPlaneUI.get(), &GameController::HandOverAeroPlane,
+       false},
+      {ControlMode::Train, nullptr, trainUI.get(), &GameController::HandOverTrain, false},
+      {ControlMode::Boat, boatCamera.get(), boatUI.get(), &GameController::HandOverBoat, true},
+      {ControlMode::Animal, nullptr, animalUI.get(), &GameController::HandOverAnimal, false},
+  }};
+}
+
+void GameController::EnterControlMode(ControlMode mode, Component* vehicle) {
+  if (mode == ControlMode::Character) {
+    SwitchToCharacter();
+    return;
+  }
+  for (const ControlModeRow& row : ControlModes()) {
+    if (row.mode != mode) continue;
+    DisableCharacterElements();
+    // The rows without a camera of their own place theirs at the vehicle in the hand-over.
+    if (row.showWithoutVehicle && row.camera) row.camera->SetActive(true);
+    if (!vehicle && !row.showWithoutVehicle) return;
+    control_mode_ = mode;
+    auto [player, zombieTarget] = (this->*row.handOver)(vehicle);
+    if (row.controls && (vehicle || row.showWithoutVehicle)) row.controls->SetActive(true);
+    if (player) RepointPlayer(player, zombieTarget);
+    return;
+  }
+}
+
+std::pair<Transform*, Transform*> GameController::HandOverCar(Component* vehicle) {
+  auto* carController = dynamic_cast<CarController*>(vehicle);
   if (VehicleSceneManager* manager = VehicleSceneManager::Instance())
     manager->SetActivePlayerVehicle(carController);
   if (CarCamera* cam = carCamera.get()) cam->SetTarget(carController);
-  SetActive(carCanvas, true);
-  if (!carController) return;
+  if (!carController) return {};
   carController->canControl = true;
   carController->StartEngineInstant();
-  RepointPlayer(carController->transform(), carController->transform());
+  return {carController->transform(), carController->transform()};
 }
 
-void GameController::SwitchToBikeControl(BikeController* bikeController) {
-  DisableCharacterElements();
-  if (!bikeController) return;
+std::pair<Transform*, Transform*> GameController::HandOverBike(Component* vehicle) {
+  auto* bikeController = dynamic_cast<BikeController*>(vehicle);
+  if (!bikeController) return {};
   Transform* bike = bikeController->transform();
-  if (BikeCamera* cam = bikeCamera.get()) {
+  BikeCamera* cam = bikeCamera.get();
+  if (cam) {
     cam->transform()->SetPositionAndRotation(bike->position(), bike->rotation());
     cam->gameObject()->SetActive(true);
     cam->target = bike;
   }
-  SetActive(bikeUI, true);
   bikeController->canControl = true;
-  BikeCamera* cam = bikeCamera.get();
-  RepointPlayer(bike, cam ? cam->transform() : bike);
+  return {bike, cam ? cam->transform() : bike};
 }
 
-void GameController::SwitchToHelicopter(HelicopterController* helicopterController) {
-  DisableCharacterElements();
-  if (!helicopterController) return;
+std::pair<Transform*, Transform*> GameController::HandOverHelicopter(Component* vehicle) {
+  auto* helicopterController = dynamic_cast<HelicopterController*>(vehicle);
+  if (!helicopterController) return {};
   Transform* heli = helicopterController->transform();
-  if (HelicopterCamera* cam = heliCamera.get()) {
+  HelicopterCamera* cam = heliCamera.get();
+  if (cam) {
     cam->transform()->SetPositionAndRotation(heli->position(), heli->rotation());
     cam->target = heli;
     cam->gameObject()->SetActive(true);
   }
-  SetActive(HeliUI, true);
   helicopterController->controlActive = true;
-  HelicopterCamera* cam = heliCamera.get();
-  RepointPlayer(heli, cam ? cam->transform() : heli);
+  return {heli, cam ? cam->transform() : heli};
 }
 
-void GameController::SwitchToAeroPlane(AeroPlane* aeroPlane) {
-  DisableCharacterElements();
-  if (!aeroPlane) return;
+std::pair<Transform*, Transform*> GameController::HandOverAeroPlane(Component* vehicle) {
+  auto* aeroPlane = dynamic_cast<AeroPlane*>(vehicle);
+  if (!aeroPlane) return {};
   GameObject* rig = aeroPlaneCamera.get();
   aeroPlane->ActiveControl(rig ? rig->transform() : nullptr);
-  SetActive(aeroPlaneUI, true);
-  RepointPlayer(aeroPlane->transform(), aeroPlane->transform());
+  return {aeroPlane->transform(), aeroPlane->transform()};
 }
 
-void GameController::SwitchToTrain(Train* train) {
-  DisableCharacterElements();
-  if (!train) return;
+std::pair<Transform*, Transform*> GameController::HandOverTrain(Component* vehicle) {
+  auto* train = dynamic_cast<Train*>(vehicle);
+  if (!train) return {};
   if (AnimalCamera* cam = trainCamera.get()) {
     cam->transform()->set_position(train->transform()->position());
     cam->gameObject()->SetActive(true);
     cam->SetTarget(train->transform());
   }
-  SetActive(trainUI, true);
   // Only the boarded train stays in the scene while it is driven.
   for (const auto& t : trains) SetActive(t, t.get() == train);
   train->activeControl = true;
-  RepointPlayer(train->transform(), train->transform());
+  return {train->transform(), train->transform()};
 }
 
-void GameController::SwitchToBoat(Boat* boat) {
-  DisableCharacterElements();
-  SetActive(boatCamera, true);
-  SetActive(boatUI, true);
-  if (!boat) return;
+std::pair<Transform*, Transform*> GameController::HandOverBoat(Component* vehicle) {
+  auto* boat = dynamic_cast<Boat*>(vehicle);
+  if (!boat) return {};
   boat->activeControl = true;
-  RepointPlayer(boat->transform(), boat->transform());
+  return {boat->transform(), boat->transform()};
 }
 
-void GameController::SwitchToAnimal(ControlableAnimal* animalController) {
-  DisableCharacterElements();
-  if (!animalController) return;
+std::pair<Transform*, Transform*> GameController::HandOverAnimal(Component* vehicle) {
+  auto* animalController = dynamic_cast<ControlableAnimal*>(vehicle);
+  if (!animalController) return {};
   Transform* animal = animalController->transform();
   if (AnimalCamera* cam = animalCamera.get()) {
     cam->transform()->set_position(animal->position());
     cam->gameObject()->SetActive(true);
     cam->SetTarget(animal);
   }
-  SetActive(animalUI, true);
-  RepointPlayer(animal, animal);
+  return {animal, animal};
+}
+
+void GameController::SwitchToCarControll(CarController* carController) {
+  EnterControlMode(ControlMode::Car, carController);
+}
+void GameController::SwitchToBikeControl(BikeController* bikeController) {
+  EnterControlMode(ControlMode::Bike, bikeController);
+}
+void GameController::SwitchToHelicopter(HelicopterController* helicopterController) {
+  EnterControlMode(ControlMode::Helicopter, helicopterController);
+}
+void GameController::SwitchToAeroPlane(AeroPlane* aeroPlane) {
+  EnterControlMode(ControlMode::AeroPlane, aeroPlane);
+}
+void GameController::SwitchToTrain(Train* train) {
+  EnterControlMode(ControlMode::Train, train);
+}
+void GameController::SwitchToBoat(Boat* boat) {
+  EnterControlMode(ControlMode::Boat, boat);
+}
+void GameController::SwitchToAnimal(ControlableAnimal* animalController) {
+  EnterControlMode(ControlMode::Animal, animalController);
 }
 
 void GameController::SwitchToCharacter() {
+  control_mode_ = ControlMode::Character;
   if (VehicleInteraction* player = vehicleInteraction.get()) player->SetActivePlayerScripts(true);
   if (CarCamera* cam = carCamera.get())
     if (CarController* car = cam->cameraTarget.playerVehicle.get()) car->canControl = false;
@@ -298,6 +356,44 @@ void GameController::SwitchToCharacter() {
   currentPlayerTransform = character;
   // The character rode parented to the seat.
   if (character) character->SetParent(nullptr, true);
+}
+
+// --- what the lower parts of the game ask ---
+
+void GameController::SetEnterButton(bool visible, bool adBadge) {
+  GameObject* button = enterBtn.get();
+  if (!button) return;
+  button->SetActive(visible);
+  Transform* t = button->transform();
+  if (t->childCount() > 0) t->GetChild(0)->gameObject()->SetActive(adBadge);
+}
+
+void GameController::HideEnterButton() {
+  SetActive(enterBtn, false);
+}
+
+bool GameController::PlayerIsSwimming() const {
+  Swimming* swim = swimming.get();
+  return swim && swim->isSwimming;
+}
+
+void GameController::VehicleDestroyed(GameObject* whole) {
+  VehicleInteraction* player = vehicleInteraction.get();
+  Vehicle* vehicle = player ? player->currentVehicle.get() : nullptr;
+  GameObject* wholeObject = whole;
+  if (vehicle && wholeObject && vehicle->gameObject() == wholeObject) {
+    // Leaving does not forget the vehicle, so also ask whether the player still rides it.
+    const Transform* root = wholeObject->transform();
+    const bool inside =
+        Within(currentPlayerTransform.get(), root) || Within(player->transform(), root);
+    if (inside) {
+      Log::Info("Player is in Car");
+      SwitchToCharacter();
+      ThirdPersonController* character = player->thirdPersonController.get();
+      if (!character) character = player->GetComponent<ThirdPersonController>();
+      if (character) character->TakeDamage(MakeDamageRecord(200.0f, DamageSenderType::Blast));
+    }
+  }
 }
 
 void GameController::LaunchHelicopterWeapon() {

@@ -6,19 +6,27 @@
 // the death sequence with its revive offer, every scene change from gameplay with its loading
 // bar, the world-weapon dialog, the cheat-panel buttons and pass-through analytics events.
 //
-// The control mode is not a value: it is the set of active cameras and control sets, changed
-// only by the SwitchTo... operations. Each of them also re-points the three references that
-// name the player for other subsystems: the police system's target, the zombie manager's
-// player and currentPlayerTransform.
+// The control modes are one table (ControlModes() in the .cpp): for each mode its camera, its
+// on-screen control set and the step that hands the vehicle control. EnterControlMode enters
+// one; the SwitchTo... operations are forwards to it. Entering a mode also re-points the three
+// references that name the player for other subsystems: the police system's target, the
+// zombie manager's player and currentPlayerTransform.
+//
+// It is the GameSession the lower parts of the game (vehicles, world, abilities, animals) talk
+// to; they never name this class.
 //
 // Callbacks: Awake (creation, after the scene is built) takes the mode and sets up the HUD;
 // Start waits one frame and turns on the touch controls of the car package; Update reads the
 // development keys E and R and runs the ad timer in scaled time.
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/control_mode.h"
 #include "game/game_mode.h"
+#include "game/game_session.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
@@ -50,7 +58,7 @@ class VehicleInteraction;
 class WeaponSelection;
 class ZombieManager;
 
-class GameController : public Behaviour {
+class GameController : public Behaviour, public GameSession {
  public:
   // The live controller; empty once it is destroyed, so the next gameplay scene's takes over.
   static inline Ref<GameController> Instance;
@@ -113,13 +121,15 @@ class GameController : public Behaviour {
   // Whatever the player currently is or drives.
   Ref<Transform> currentPlayerTransform;
   // The interactable whose trigger the player entered last; the enter button acts on it.
-  IteractableRef iteractable;
+  InteractableRef iteractable;
 
   void Awake() override;
   void Start() override;
   void Update() override;
 
   // --- control modes ---
+  void EnterControlMode(ControlMode mode, Component* vehicle) override;
+  ControlMode CurrentControlMode() const override { return control_mode_; }
   void SwitchToCarControll(CarController* carController);
   void SwitchToBikeControl(BikeController* bikeController);
   void SwitchToHelicopter(HelicopterController* helicopterController);
@@ -128,12 +138,27 @@ class GameController : public Behaviour {
   void SwitchToBoat(Boat* boat);
   void SwitchToAnimal(ControlableAnimal* animalController);
   // Back on foot. Scene references left empty are skipped.
-  void SwitchToCharacter();
+  void SwitchToCharacter() override;
   void DisableCharacterElements();
-  void UpdatePowerUpCount();
+  void UpdatePowerUpCount() override;
   // A weapon lying in the world: index 2 assault rifle, 3 sniper rifle, 4 rocket launcher.
   void UnlockEvnWeaponByAd(GameObject* pickUpObject, int index, bool sendEvent,
                            const std::string& eventName);
+
+  // --- what the lower parts of the game ask (GameSession) ---
+  Transform* CurrentPlayerTransform() const override { return currentPlayerTransform.get(); }
+  Transform* CharacterTransform() const override;
+  void SetInteractable(InteractableRef interactable) override { iteractable = interactable; }
+  IIteractable* Interactable() const override { return iteractable.get(); }
+  void SetEnterButton(bool visible, bool adBadge) override;
+  void HideEnterButton() override;
+  bool PlayerIsSwimming() const override;
+  GameMode CurrentGameMode() const override { return currentGameMode; }
+  void VehicleDestroyed(GameObject* vehicle) override;
+  void OfferWorldWeapon(GameObject* pickUpObject, int index, bool sendEvent,
+                        const std::string& eventName) override {
+    UnlockEvnWeaponByAd(pickUpObject, index, sendEvent, eventName);
+  }
 
   // --- bound to buttons and notifications in the scene ---
   void OnDoorBtnClick();
@@ -164,8 +189,31 @@ class GameController : public Behaviour {
   void ReloadActiveScene();
   // Points the police target and currentPlayerTransform at `player`, the zombies at `zombieTarget`.
   void RepointPlayer(Transform* player, Transform* zombieTarget);
-  Transform* CharacterTransform() const;
 
+  // One row of the control-mode table.
+  struct ControlModeRow {
+    ControlMode mode;
+    // Shown while the mode lasts, hidden when the player is back on foot.
+    GameObject* camera;
+    GameObject* controls;
+    // Aims the camera and hands `vehicle` control; returns what the police and
+    // currentPlayerTransform (first) and the zombies (second) follow, or nulls when there is
+    // nothing to control.
+    std::pair<Transform*, Transform*> (GameController::*handOver)(Component* vehicle);
+    // Whether the camera and controls are shown before the hand-over even without a vehicle.
+    bool showWithoutVehicle;
+  };
+  std::array<ControlModeRow, kControlModeCount - 1> ControlModes();
+  std::pair<Transform*, Transform*> HandOverCar(Component* vehicle);
+  std::pair<Transform*, Transform*> HandOverBike(Component* vehicle);
+  std::pair<Transform*, Transform*> HandOverTank(Component* vehicle);
+  std::pair<Transform*, Transform*> HandOverHelicopter(Component* vehicle);
+  std::pair<Transform*, Transform*> HandOverAeroPlane(Component* vehicle);
+  std::pair<Transform*, Transform*> HandOverTrain(Component* vehicle);
+  std::pair<Transform*, Transform*> HandOverBoat(Component* vehicle);
+  std::pair<Transform*, Transform*> HandOverAnimal(Component* vehicle);
+
+  ControlMode control_mode_ = ControlMode::Character;
   bool ad_break_running_ = false;
   SequenceHandle death_sequence_;
 };

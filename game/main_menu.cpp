@@ -19,9 +19,6 @@
 namespace cs {
 
 namespace {
-void SetActive(const Ref<GameObject>& go, bool on) {
-  if (GameObject* g = go.get()) g->SetActive(on);
-}
 }  // namespace
 
 void MainMenu::Awake() {

@@ -17,9 +17,6 @@ namespace cs {
 
 namespace {
 
-void SetActive(const Ref<GameObject>& go, bool on) {
-  if (GameObject* g = go.get()) g->SetActive(on);
-}
 
 // Shows child 0 (the selection mark) of exactly the button at `index`.
 void MarkOnly(const std::vector<Ref<Button>>& buttons, int index) {

@@ -22,8 +22,8 @@ std::shared_ptr<AudioMixer> GameMixer() {
 
 void Settings::Awake() {
   ShowSwitches();
-  RegisterHandler("ApplyMixer", [this] { ApplyMixer(); });
-  Invoke("ApplyMixer", kApplyDelay);
+  RegisterHandler(kApplyMixer, [this] { ApplyMixer(); });
+  Invoke(kApplyMixer, kApplyDelay);
 }
 
 void Settings::ShowSwitches() {

@@ -22,6 +22,8 @@ std::shared_ptr<AudioMixer> GameMixer();
 
 class Settings : public Behaviour {
  public:
+  // The delayed mixer update's handler name.
+  static constexpr const char* kApplyMixer = "ApplyMixer";
   static constexpr float kOnDecibels = 0.0f;
   static constexpr float kOffDecibels = -80.0f;
   static constexpr float kApplyDelay = 0.1f;

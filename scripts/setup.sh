@@ -3,7 +3,7 @@
 set -euo pipefail
 
 CS_PACKAGES=(
-  cmake ninja-build pkg-config g++ clang libclang-rt-14-dev
+  cmake ninja-build pkg-config g++ clang clang-format libclang-rt-14-dev
   libbullet-dev librecast-dev libsdl2-dev libimgui-dev libstb-dev libgl1-mesa-dri xvfb xauth
   libsqlite3-dev nlohmann-json3-dev libspdlog-dev libcli11-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core

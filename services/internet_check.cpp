@@ -7,11 +7,11 @@
 namespace cs {
 
 InternetCheck::InternetCheck() {
-  RegisterHandler("Internet", [this] { CheckConnection(); });
+  RegisterHandler(kInternet, [this] { CheckConnection(); });
 }
 
 void InternetCheck::Start() {
-  Invoke("Internet", 0.0f);
+  Invoke(kInternet, 0.0f);
 }
 
 void InternetCheck::CheckConnection() {
@@ -19,7 +19,7 @@ void InternetCheck::CheckConnection() {
   if (r == NetworkReachability::ReachableViaCarrierDataNetwork ||
       r == NetworkReachability::ReachableViaLocalAreaNetwork) {
     // One polling chain, however often the check is called from outside.
-    if (!IsInvoking("Internet")) Invoke("Internet", 0.0f);
+    if (!IsInvoking(kInternet)) Invoke(kInternet, 0.0f);
     return;
   }
   Log::Info("No internet connection");

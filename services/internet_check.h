@@ -10,6 +10,8 @@ namespace cs {
 
 class InternetCheck : public Behaviour {
  public:
+  // The delayed check's handler name.
+  static constexpr const char* kInternet = "Internet";
   InternetCheck();
   // Schedules the first check for a following frame.
   void Start() override;

@@ -6,10 +6,6 @@
 #include <limits>
 #include <utility>
 
-#include "ads/ad_constants.h"
-#include "ads/device_settings_manager.h"
-#include "ads/qx_admob.h"
-#include "ads/remote_config.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs_store.h"
@@ -28,11 +24,11 @@ IServicesSdk& Services() {
 }
 
 std::string Green(std::string_view text) {
-  return AdConstants::Colorize(text, "Green", true);
+  return Log::Colorize(text, "Green", true);
 }
 
 std::string Red(std::string_view text) {
-  return AdConstants::Colorize(text, "Red", true);
+  return Log::Colorize(text, "Red", true);
 }
 
 void ServicesLine(const std::string& text) {
@@ -94,7 +90,7 @@ void QXAnalysisManager::Awake() {
 
 void QXAnalysisManager::Start() {
   if (duplicate_) return;
-  StartSequence(StartAds());
+  OnStarted.Invoke();
   OnFirebaseInitialized.AddListener([this] { FetchFireBase(); });
   StartServices();
   SetupPluginRemoteData();
@@ -105,16 +101,6 @@ void QXAnalysisManager::OnDestroy() {
     for (int id : messagingListeners_) Services().RemoveMessagingListener(id);
   messagingListeners_.clear();
   messagingSdk_ = nullptr;
-}
-
-Sequence QXAnalysisManager::StartAds() {
-  if (QxAdmob* admob = QxAdmob::Instance.get()) admob->Init();
-  co_await WaitForSecondsRealtime{1.0f};
-  if (AdController* c = adController.get()) {
-    c->StartAdController();
-  } else {
-    Log::Warning("QXAnalysisManager: no ad controller to start");
-  }
 }
 
 // ------------------------------------------------------------------ services start-up
@@ -200,7 +186,7 @@ void QXAnalysisManager::OnFetchFinished(const TaskResult& result) {
                       AnalyticsSink::FormatTime(fetchTime) + ").");
             if (QXAnalysisManager* m = self.get()) m->OnRemoteDataFetched();
             // The remote values apply even when the manager has gone meanwhile.
-            QXRemoteConfig::FetchRemoteVariables();
+            RemoteValuesActivated.Invoke();
             if (QXAnalysisManager* m = self.get()) m->OnRemoteConfigInitialized.Invoke();
           } catch (...) {
             Log::Info(ExceptionText(std::current_exception()));
@@ -239,14 +225,12 @@ void QXAnalysisManager::OnRemoteDataFetched() {
 }
 
 void QXAnalysisManager::SetupPluginRemoteData() {
-  auto* device = GetComponent<DeviceSettingsManager>();
-  if (!device || !device->_adsSettings) return;
-  AdsSettings* settings = device->_adsSettings.get();
+  if (!defaultDeviceSettings || !defaultLowEndDevices) return;
 
   remote_adsSettings = std::make_shared<FirebaseRemoteData>();
   remote_adsSettings->type = FirebaseRemoteData::DataType::JSON;
   remote_adsSettings->name = "Device_Settings";
-  remote_adsSettings->DefaultValue_Json = ToJson(settings->deviceSettings);
+  remote_adsSettings->DefaultValue_Json = ToJson(*defaultDeviceSettings);
   remote_adsSettings->onFetched.RemoveAllListeners();
   remote_adsSettings->onFetched.AddListener(
       [this](const FirebaseRemoteData& d) { OnFetchAdsSettings(d); });
@@ -259,7 +243,7 @@ void QXAnalysisManager::SetupPluginRemoteData() {
   remote_LowEndDevices = std::make_shared<FirebaseRemoteData>();
   remote_LowEndDevices->name = "LowEndDevices";
   remote_LowEndDevices->type = FirebaseRemoteData::DataType::JSON;
-  remote_LowEndDevices->DefaultValue_Json = ToJson(settings->lowEndDevices);
+  remote_LowEndDevices->DefaultValue_Json = ToJson(*defaultLowEndDevices);
   remote_LowEndDevices->onFetched.AddListener(
       [this](const FirebaseRemoteData& d) { OnFetchLowEndDevicesSettings(d); });
   if (remote_LowEndDevices->DefaultValue_Json.empty()) {
@@ -271,8 +255,7 @@ void QXAnalysisManager::SetupPluginRemoteData() {
 
 void QXAnalysisManager::OnFetchAdsSettings(const FirebaseRemoteData& data) {
   Log::Info(Green("Android Ads Settings Fetched Sucessfully Data: " + data.DefaultValue_Json));
-  if (auto* device = GetComponent<DeviceSettingsManager>())
-    device->deviceSettingsJson = data.DefaultValue_Json;
+  OnDeviceSettingsFetched.Invoke(data.DefaultValue_Json);
 }
 
 void QXAnalysisManager::OnFetchLowEndDevicesSettings(const FirebaseRemoteData& data) {
@@ -293,57 +276,9 @@ void QXAnalysisManager::CustomEvent(const std::string& eventName) {
   }
 }
 
-void QXAnalysisManager::AdAnalysis(AdController::BannerAdTypes adType) {
-  if (!sendAnalytics) return;
-  switch (adType) {
-    case AdController::BannerAdTypes::BANNER:
-      AdAnalysis(std::string("ad_banner"));
-      break;
-    case AdController::BannerAdTypes::ADAPTIVE:
-      AdAnalysis(std::string("ad_adaptive_banner"));
-      break;
-    case AdController::BannerAdTypes::NATIVE:
-      AdAnalysis(std::string("ad_native"));
-      break;
-    case AdController::BannerAdTypes::IDLE_NATIVE:
-      break;
-  }
-}
-
-void QXAnalysisManager::AdAnalysis(AdController::AdType adType) {
-  if (!sendAnalytics) return;
-  const char* text = nullptr;
-  switch (adType) {
-    case AdController::AdType::STATIC:
-      text = "ad_static";
-      break;
-    case AdController::AdType::INTERSTITIAL:
-      text = "ad_interstitial";
-      break;
-    case AdController::AdType::REWARDED:
-      text = "ad_rewarded";
-      break;
-    case AdController::AdType::REWARDED_INTERSTITIAL:
-      text = "ad_rewarded_interstitial";
-      break;
-    case AdController::AdType::NO_AD:
-      text = "ad_no_reward";
-      break;
-    case AdController::AdType::OPEN_AD:
-      text = "ad_app_open";
-      break;
-    case AdController::AdType::OPEN_AD_MAX:
-      text = "ad_app_open_max";
-      break;
-    case AdController::AdType::INTERSTITIAL_LIMITED:
-      text = "ad_limited_interstitial";
-      break;
-  }
-  if (text) AdAnalysis(std::string(text));
-}
-
 void QXAnalysisManager::AdAnalysis(const std::string& adType) {
-  if (!sendAnalytics) return;
+  // A kind of ad that is not reported has no name.
+  if (!sendAnalytics || adType.empty()) return;
   switch (analyticsType) {
     case AnalyticsType::NONE:
       Log::Info("No analytics sent");

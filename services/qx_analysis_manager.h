@@ -1,10 +1,11 @@
 #pragma once
 // The analytics and remote-configuration manager. When it starts it
-//   - starts the ads: the second network at once, the mediation controller 1 s of real time
-//     later (StartAdController), independently of the services SDK;
+//   - tells OnStarted first: the ads start-up (ads/ads_startup.h) listens and starts the ads,
+//     independently of the services SDK;
 //   - starts the services SDK (consent, the dependency check, crash reports, messaging), and
 //     once that has finished, with or without success, fetches and activates the remote
-//     configuration and copies it into QXRemoteConfig.
+//     configuration and tells RemoteValuesActivated (the ads layer copies the values into
+//     QXRemoteConfig there).
 // So the ads start on the compiled defaults and the remote values arrive later in the launch.
 // It then carries named analytics events, ad-show events and ad-revenue events to the back end
 // `analyticsType` names. Every event operation is a silent no-op until the services SDK has
@@ -19,13 +20,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "ads/ad_controller.h"
 #include "platform/core/component.h"
 #include "platform/core/event.h"
 #include "platform/core/object.h"
 #include "platform/core/sequence.h"
 #include "platform/sdk/ads/ad_mediation_sdk.h"
 #include "platform/sdk/services/services_sdk.h"
+#include "services/device_settings.h"
 
 namespace cs {
 
@@ -58,9 +59,20 @@ class QXAnalysisManager : public Behaviour {
   // The application's version text, the key of the engine analytics' ad-show entry.
   static inline std::string applicationVersion = "1.0";
 
+  // The remote configuration was activated. Raised even when the manager has gone meanwhile,
+  // so it is a process-wide event.
+  static inline Event<> RemoteValuesActivated;
+
   // --- scene values ---
-  Ref<AdController> adController;
   AnalyticsType analyticsType = AnalyticsType::FIREBASE;
+  // Raised at the start of Start, before the services SDK is started.
+  Event<> OnStarted;
+  // The device settings document arrived from the remote configuration (its JSON text).
+  Event<const std::string&> OnDeviceSettingsFetched;
+  // The device-class tables the remote defaults of "Device_Settings" and "LowEndDevices" are
+  // made from; handed over by the ads layer when the manager starts, absent otherwise.
+  std::optional<DeviceSettings> defaultDeviceSettings;
+  std::optional<LowEndDevicesRoot> defaultLowEndDevices;
   Event<> OnFirebaseInitialized;
   Event<> OnRemoteConfigInitialized;
 
@@ -74,8 +86,8 @@ class QXAnalysisManager : public Behaviour {
   void OnDestroy() override;
 
   virtual void CustomEvent(const std::string& eventName);
-  void AdAnalysis(AdController::BannerAdTypes adType);
-  void AdAnalysis(AdController::AdType adType);
+  // One ad shown, by its analytics name ("ad_interstitial", "ad_banner" ...); an empty name
+  // is not reported.
   void AdAnalysis(const std::string& adType);
   void PaidAdAnalytics(const std::string& adString, const MediationAdInfo& adInfo);
   static void setAdValue(const std::string& str, const std::string& val);
@@ -109,7 +121,6 @@ class QXAnalysisManager : public Behaviour {
   // clamped, with a warning); nothing when the key is absent.
   static std::optional<int> RemoteInteger(const std::string& name);
 
-  Sequence StartAds();
   void StartServices();
   void OnDependencies(DependencyStatus status);
   void OnFetchFinished(const TaskResult& result);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "ads/ad_constants.h"
 #include "platform/core/log.h"
 #include "platform/core/prefs_store.h"
 #include "platform/sdk/services/device_bridge.h"
@@ -37,7 +36,7 @@ void QX_NotificationPermission::RequestIfDue() {
     SetPremissionCount(count < std::numeric_limits<int>::max() ? count + 1 : count);
     if (!due) return;
     if (device.CheckSelfPermission(kPostNotificationsPermission) == kPermissionGranted) return;
-    AdConstants::IsAdWasShowing = true;
+    OnSystemDialogShown.Invoke();
     device.RequestPermissions({kPostNotificationsPermission}, kRequestCode);
   } catch (const std::exception& e) {
     Log::Error(std::string("Notification permission request failed: ") + e.what());

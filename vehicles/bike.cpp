@@ -1,6 +1,6 @@
 #include "vehicles/bike.h"
 
-#include "game/game_controller.h"
+#include "game/game_session.h"
 #include "platform/packages/motorbike/bike_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tweens.h"
@@ -25,7 +25,7 @@ Sequence Bike::Boarding(Ref<VehicleInteraction> character) {
   Vehicle::Enter(character.get());
   co_await WaitFor{baseSequence};
   BikeController* bike = bikeController.get();
-  if (GameController* gc = GameController::Instance.get()) gc->SwitchToBikeControl(bike);
+  if (GameSession* gc = GameSession::Current()) gc->EnterControlMode(ControlMode::Bike, bike);
   if (bike) bike->PlayEngineSounds();
 }
 

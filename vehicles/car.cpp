@@ -1,6 +1,6 @@
 #include "vehicles/car.h"
 
-#include "game/game_controller.h"
+#include "game/game_session.h"
 #include "platform/packages/vehicle_physics/car_controller.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/tween/tweens.h"
@@ -35,8 +35,8 @@ void Car::Enter(VehicleInteraction* character) {
 Sequence Car::Boarding(Ref<VehicleInteraction> character) {
   Vehicle::Enter(character.get());
   co_await WaitFor{baseSequence};
-  if (GameController* gc = GameController::Instance.get())
-    gc->SwitchToCarControll(carController.get());
+  if (GameSession* gc = GameSession::Current())
+    gc->EnterControlMode(ControlMode::Car, carController.get());
 }
 
 void Car::Exit() {

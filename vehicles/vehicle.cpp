@@ -3,7 +3,7 @@
 #include <array>
 
 #include "ads/ads_manager.h"
-#include "game/game_controller.h"
+#include "game/game_session.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/math/quaternion.h"
@@ -146,7 +146,7 @@ Sequence Vehicle::Leaving() {
     body->SetPositionAndRotation(door->position(),
                                  Quaternion::Euler(0.0f, door->eulerAngles().y, 0.0f));
   }
-  if (GameController* gc = GameController::Instance.get()) {
+  if (GameSession* gc = GameSession::Current()) {
     gc->SwitchToCharacter();
   } else if (character) {
     // No session controller (a bare test scene): still give the character back its feet.

@@ -17,11 +17,10 @@
 //
 // Every vehicle also knocks down the poles it drives into (objects tagged "Pole").
 
-#include <cstddef>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
+#include "game/iteractable.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
@@ -34,32 +33,6 @@ namespace cs {
 class Animator;
 class ObjectPlacer;
 class VehicleInteraction;
-
-// Something the enter button acts on (the vehicle trigger volumes).
-class IIteractable {
- public:
-  virtual ~IIteractable() = default;
-  virtual void Interact() = 0;
-};
-
-// A weak reference to an interactable scene component: empty once that component is destroyed.
-class IteractableRef {
- public:
-  IteractableRef() = default;
-  IteractableRef(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
-  template <typename T>
-  requires(std::is_base_of_v<Object, T>&& std::is_base_of_v<IIteractable, T>) IteractableRef(T* p)
-      : ptr_(p), object_(p) {}  // NOLINT(google-explicit-constructor)
-
-  IIteractable* get() const { return object_ ? ptr_ : nullptr; }
-  IIteractable* operator->() const { return get(); }
-  explicit operator bool() const { return get() != nullptr; }
-  bool operator==(const IIteractable* p) const { return get() == p; }
-
- private:
-  IIteractable* ptr_ = nullptr;
-  Ref<Object> object_;
-};
 
 // The character's boarding and leaving animations; each value's name is the trigger set on the
 // character's animation controller.

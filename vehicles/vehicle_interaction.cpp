@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/ads_manager.h"
-#include "game/game_controller.h"
+#include "game/game_session.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -31,7 +31,7 @@ std::string EnterPlacement(const std::string& objectName) {
 }
 
 void ClearInteractable() {
-  if (GameController* gc = GameController::Instance.get()) gc->iteractable = nullptr;
+  if (GameSession* gc = GameSession::Current()) gc->SetInteractable(nullptr);
 }
 
 template <typename T>

@@ -1,8 +1,6 @@
 #include "vehicles/vehicle_trigger.h"
 
-#include "game/game_controller.h"
 #include "platform/core/log.h"
-#include "platform/packages/third_person/swimming.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "vehicles/boat.h"
@@ -20,24 +18,19 @@ VehicleInteraction* VehicleTrigger::PlayerOf(Collider* other) {
 }
 
 void VehicleTrigger::UpdateEnterButton() {
-  GameController* gc = gameController.get();
+  GameSession* gc = gameController.get();
   if (!gc) return;
-  GameObject* button = gc->enterBtn.get();
-  if (!button) return;
   Vehicle* v = vehicle.get();
-  Swimming* swim = gc->swimming.get();
-  bool swimming = swim && swim->isSwimming;
-  button->SetActive(dynamic_cast<Boat*>(v) != nullptr || !swimming);
-  Transform* t = button->transform();
-  if (t->childCount() > 0) t->GetChild(0)->gameObject()->SetActive(v && v->useAdToEnter);
+  gc->SetEnterButton(dynamic_cast<Boat*>(v) != nullptr || !gc->PlayerIsSwimming(),
+                     v && v->useAdToEnter);
 }
 
 void VehicleTrigger::OnTriggerEnter(Collider* other) {
   VehicleInteraction* character = PlayerOf(other);
   if (!character) return;
-  if (!gameController) gameController = GameController::Instance.get();
+  if (!gameController) gameController = GameSession::CurrentRef();
   UpdateEnterButton();
-  if (GameController* gc = gameController.get()) gc->iteractable = this;
+  if (GameSession* gc = gameController.get()) gc->SetInteractable(this);
   vehicleInteraction = character;
 }
 
@@ -48,15 +41,14 @@ void VehicleTrigger::OnTriggerStay(Collider* other) {
 
 void VehicleTrigger::OnTriggerExit(Collider* other) {
   if (!PlayerOf(other)) return;
-  if (GameController* gc = gameController.get())
-    if (GameObject* button = gc->enterBtn.get()) button->SetActive(false);
+  if (GameSession* gc = gameController.get()) gc->HideEnterButton();
 }
 
 void VehicleTrigger::OnDestroy() {
-  GameController* gc = gameController ? gameController.get() : GameController::Instance.get();
-  if (!gc || !(gc->iteractable == this)) return;
-  if (GameObject* button = gc->enterBtn.get()) button->SetActive(false);
-  gc->iteractable = nullptr;
+  GameSession* gc = gameController ? gameController.get() : GameSession::Current();
+  if (!gc || gc->Interactable() != this) return;
+  gc->HideEnterButton();
+  gc->SetInteractable(nullptr);
 }
 
 void VehicleTrigger::Interact() {

@@ -8,19 +8,18 @@
 //
 // Callbacks: OnTriggerEnter / Stay / Exit with the player; OnDestroy lets go of the button.
 
+#include "game/game_session.h"
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "vehicles/vehicle.h"
 
 namespace cs {
 
-class GameController;
-
 class VehicleTrigger : public Behaviour, public IIteractable {
  public:
   Ref<Vehicle> vehicle;
-  // Taken from GameController::Instance on first contact.
-  Ref<GameController> gameController;
+  // The session controller; taken from GameSession::Current() on first contact.
+  InterfaceRef<GameSession> gameController;
   // The character that entered the volume.
   Ref<VehicleInteraction> vehicleInteraction;
 

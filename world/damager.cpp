@@ -3,15 +3,13 @@
 #include <string>
 
 #include "ads/ads_manager.h"
-#include "game/game_controller.h"
+#include "game/game_session.h"
 #include "game/save_data.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/packages/helicopter/helicopter_controller.h"
-#include "platform/packages/third_person/third_person_controller.h"
 #include "platform/packages/weapons/object_pool.h"
-#include "vehicles/vehicle_interaction.h"
 #include "world/police_car.h"
 #include "world/police_system.h"
 
@@ -22,10 +20,6 @@ namespace {
 // Counts one more and reports the first five: prefix + n + suffix.
 void CountAndReport(int n, const char* prefix, const char* suffix) {
   if (n >= 1 && n <= 5) AdsManager::SendFirebaseEevents(prefix + std::to_string(n) + suffix);
-}
-
-bool Within(const Transform* t, const Transform* root) {
-  return t && root && (t == root || t->IsChildOf(root));
 }
 
 }  // namespace
@@ -93,24 +87,7 @@ void Damager::Dead() {
   else
     Destroy(gameObject());
 
-  if (GameController* game = GameController::Instance.get()) {
-    VehicleInteraction* player = game->vehicleInteraction.get();
-    Vehicle* vehicle = player ? player->currentVehicle.get() : nullptr;
-    GameObject* wholeObject = whole.get();
-    if (vehicle && wholeObject && vehicle->gameObject() == wholeObject) {
-      // Leaving does not forget the vehicle, so also ask whether the player still rides it.
-      const Transform* root = wholeObject->transform();
-      const bool inside =
-          Within(game->currentPlayerTransform.get(), root) || Within(player->transform(), root);
-      if (inside) {
-        Log::Info("Player is in Car");
-        game->SwitchToCharacter();
-        ThirdPersonController* character = player->thirdPersonController.get();
-        if (!character) character = player->GetComponent<ThirdPersonController>();
-        if (character) character->TakeDamage(MakeDamageRecord(200.0f, DamageSenderType::Blast));
-      }
-    }
-  }
+  if (GameSession* game = GameSession::Current()) game->VehicleDestroyed(whole.get());
 
   if (PoliceSystem* police = PoliceSystem::Instance.get()) police->AddCrime(2);
 

@@ -1,7 +1,7 @@
 #include "world/pickup_item.h"
 
 #include "abilities/weapon_selection.h"
-#include "game/game_controller.h"
+#include "game/game_session.h"
 #include "game/save_data.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -24,8 +24,8 @@ void PickupItem::OnTriggerEnter(Collider* other) {
   if (!other || !other->CompareTag("Player")) return;
   if (type == PickupType::Weapon) {
     if (!other->gameObject()->GetComponent<WeaponSelection>()) return;
-    if (GameController* game = GameController::Instance.get())
-      game->UnlockEvnWeaponByAd(gameObject(), weaponIndex, sendEvent, eventName);
+    if (GameSession* game = GameSession::Current())
+      game->OfferWorldWeapon(gameObject(), weaponIndex, sendEvent, eventName);
     return;
   }
   if (taken_) return;

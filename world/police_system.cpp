@@ -24,10 +24,6 @@ constexpr float kSpawnClearance = 4.0f;
 // Police sent after a helicopter come at this absolute height, whatever the helicopter's.
 constexpr float kHelicopterSpawnHeight = 12.0f;
 
-void SetActive(const Ref<GameObject>& go, bool on) {
-  if (GameObject* o = go.get()) o->SetActive(on);
-}
-
 template <typename T>
 void PurgeDestroyed(std::vector<Ref<T>>& list) {
   list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<T>& r) { return !r; }),

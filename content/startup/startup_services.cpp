@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "ads/ad_controller.h"
+#include "ads/ads_startup.h"
 #include "ads/device_settings_manager.h"
 #include "ads/inapp_review_manager.h"
 #include "ads/qx_admob.h"
@@ -42,7 +43,7 @@ void AddStartupServices(Scene&) {
   auto* device = go->AddComponent<DeviceSettingsManager>();
   device->_adsSettings = settings;
   auto* analytics = go->AddComponent<QXAnalysisManager>();
-  analytics->adController = controller;
+  go->AddComponent<AdsStartup>()->adController = controller;
   analytics->analyticsType = QXAnalysisManager::AnalyticsType::FIREBASE;
   go->AddComponent<InternetCheck>();
   // Play-time milestones (every one switched on) and the session-length thresholds, polled once

@@ -20,8 +20,8 @@ GameObject::~GameObject() {
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
   Engine& e = Engine::Current();
-  Scene& s = parent && parent->gameObject()->scene() ? *parent->gameObject()->scene()
-                                                      : e.targetScene();
+  Scene& s =
+      parent && parent->gameObject()->scene() ? *parent->gameObject()->scene() : e.targetScene();
   return s.CreateGameObject(std::move(name), parent);
 }
 
@@ -33,7 +33,9 @@ GameObject* GameObject::Create(std::string name, Vector3 position, Quaternion ro
   return go;
 }
 
-GameObject* GameObject::Find(std::string_view nameOrPath) { return Engine::Current().Find(nameOrPath); }
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+  return Engine::Current().Find(nameOrPath);
+}
 
 GameObject* GameObject::FindWithTag(std::string_view tag) {
   for (Scene* s : Engine::Current().scenes())
@@ -80,7 +82,14 @@ void GameObject::Attach(std::unique_ptr<Component> c, uint8_t mask) {
   if (Engine::HasCurrent()) Engine::Current().OnComponentAdded(raw);
 }
 
-bool GameObject::SendMessage(std::string_view name, const std::any& arg) {
+namespace {
+void WarnNoReceiver(const char* kind, std::string_view name, const GameObject& go) {
+  Log::Warning(std::string(kind) + " '" + std::string(name) + "' has no receiver on '" + go.name() +
+               "'.");
+}
+}  // namespace
+
+bool GameObject::DeliverMessage(std::string_view name, const std::any& arg) {
   if (!activeInHierarchy()) return false;
   bool any = false;
   // A handler may add components: walk by index.
@@ -91,20 +100,39 @@ bool GameObject::SendMessage(std::string_view name, const std::any& arg) {
   return any;
 }
 
-bool GameObject::BroadcastMessage(std::string_view name, const std::any& arg) {
-  bool any = SendMessage(name, arg);
+bool GameObject::DeliverMessageDown(std::string_view name, const std::any& arg) {
+  bool any = DeliverMessage(name, arg);
   auto children = transform_->children();
-  for (Transform* ch : children) any |= ch->gameObject()->BroadcastMessage(name, arg);
+  for (Transform* ch : children) any |= ch->gameObject()->DeliverMessageDown(name, arg);
   return any;
 }
 
-bool GameObject::SendMessageUpwards(std::string_view name, const std::any& arg) {
+bool GameObject::SendMessage(std::string_view name, const std::any& arg,
+                             SendMessageOptions options) {
+  bool any = DeliverMessage(name, arg);
+  if (!any && options == SendMessageOptions::RequireReceiver)
+    WarnNoReceiver("SendMessage", name, *this);
+  return any;
+}
+
+bool GameObject::BroadcastMessage(std::string_view name, const std::any& arg,
+                                  SendMessageOptions options) {
+  bool any = DeliverMessageDown(name, arg);
+  if (!any && options == SendMessageOptions::RequireReceiver)
+    WarnNoReceiver("BroadcastMessage", name, *this);
+  return any;
+}
+
+bool GameObject::SendMessageUpwards(std::string_view name, const std::any& arg,
+                                    SendMessageOptions options) {
   bool any = false;
   for (GameObject* g = this; g;) {
-    any |= g->SendMessage(name, arg);
+    any |= g->DeliverMessage(name, arg);
     Transform* p = g->transform_->parent();
     g = p ? p->gameObject() : nullptr;
   }
+  if (!any && options == SendMessageOptions::RequireReceiver)
+    WarnNoReceiver("SendMessageUpwards", name, *this);
   return any;
 }
 
@@ -113,10 +141,18 @@ bool GameObject::SendMessageUpwards(std::string_view name, const std::any& arg) 
 Transform* Component::transform() const {
   return game_object_ ? game_object_->transform() : nullptr;
 }
-const std::string& Component::name() const { return game_object_->name(); }
-void Component::set_name(std::string n) { game_object_->set_name(std::move(n)); }
-const std::string& Component::tag() const { return game_object_->tag(); }
-bool Component::CompareTag(std::string_view t) const { return game_object_->CompareTag(t); }
+const std::string& Component::name() const {
+  return game_object_->name();
+}
+void Component::set_name(std::string n) {
+  game_object_->set_name(std::move(n));
+}
+const std::string& Component::tag() const {
+  return game_object_->tag();
+}
+bool Component::CompareTag(std::string_view t) const {
+  return game_object_->CompareTag(t);
+}
 
 // --- Behaviour ---
 
@@ -140,10 +176,16 @@ SequenceHandle Behaviour::StartSequence(Sequence seq) {
   return Engine::Current().sequences().Start(std::move(seq), this);
 }
 
-void Behaviour::StopSequence(SequenceHandle h) { Engine::Current().sequences().Stop(h); }
-void Behaviour::StopAllSequences() { Engine::Current().sequences().StopAll(this); }
+void Behaviour::StopSequence(SequenceHandle h) {
+  Engine::Current().sequences().Stop(h);
+}
+void Behaviour::StopAllSequences() {
+  Engine::Current().sequences().StopAll(this);
+}
 
-void Behaviour::RegisterHandler(std::string name, Handler h) { handlers_[std::move(name)] = std::move(h); }
+void Behaviour::RegisterHandler(std::string name, Handler h) {
+  handlers_[std::move(name)] = std::move(h);
+}
 
 void Behaviour::RegisterHandler(std::string name, std::function<void()> h) {
   handlers_[std::move(name)] = [fn = std::move(h)](const std::any&) { fn(); };
@@ -167,9 +209,15 @@ void Behaviour::Invoke(std::string_view name, float delay) {
 void Behaviour::InvokeRepeating(std::string_view name, float delay, float repeat) {
   Engine::Current().Invoke(this, name, delay, repeat);
 }
-void Behaviour::CancelInvoke() { Engine::Current().CancelInvoke(this, {}); }
-void Behaviour::CancelInvoke(std::string_view name) { Engine::Current().CancelInvoke(this, name); }
-bool Behaviour::IsInvoking() const { return Engine::Current().IsInvoking(this, {}); }
+void Behaviour::CancelInvoke() {
+  Engine::Current().CancelInvoke(this, {});
+}
+void Behaviour::CancelInvoke(std::string_view name) {
+  Engine::Current().CancelInvoke(this, name);
+}
+bool Behaviour::IsInvoking() const {
+  return Engine::Current().IsInvoking(this, {});
+}
 bool Behaviour::IsInvoking(std::string_view name) const {
   return Engine::Current().IsInvoking(this, name);
 }

@@ -17,6 +17,9 @@ namespace cs {
 
 class Scene;
 
+// Whether a message sent by name (SendMessage and its kin) expects some behaviour to handle it.
+enum class SendMessageOptions { RequireReceiver, DontRequireReceiver };
+
 class GameObject final : public Object {
  public:
   explicit GameObject(std::string name);
@@ -100,18 +103,26 @@ class GameObject final : public Object {
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
   // Calls the operation registered under `name` on every behaviour of this object.
-  // Returns true when some behaviour had it.
-  bool SendMessage(std::string_view name, const std::any& arg = {});
+  // Returns true when some behaviour had it. When none did, the call writes one warning naming
+  // the message and the object, unless the sender passes DontRequireReceiver (a hit that may land
+  // on anything, most of which takes no damage).
+  bool SendMessage(std::string_view name, const std::any& arg = {},
+                   SendMessageOptions options = SendMessageOptions::RequireReceiver);
   // The same, on this object and every object below it.
-  bool BroadcastMessage(std::string_view name, const std::any& arg = {});
+  bool BroadcastMessage(std::string_view name, const std::any& arg = {},
+                        SendMessageOptions options = SendMessageOptions::RequireReceiver);
   // The same, on this object and every parent above it.
-  bool SendMessageUpwards(std::string_view name, const std::any& arg = {});
+  bool SendMessageUpwards(std::string_view name, const std::any& arg = {},
+                          SendMessageOptions options = SendMessageOptions::RequireReceiver);
 
  private:
   friend class Engine;
   friend class Scene;
   friend class Transform;
   void OnParentChanged(bool wasActive);
+  // SendMessage / BroadcastMessage without the missing-receiver warning.
+  bool DeliverMessage(std::string_view name, const std::any& arg);
+  bool DeliverMessageDown(std::string_view name, const std::any& arg);
   void Attach(std::unique_ptr<Component> c, uint8_t mask);
 
   std::string name_;
@@ -140,6 +151,17 @@ template <typename T>
 std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
   return game_object_ ? game_object_->GetComponentsInChildren<T>(includeInactive)
                       : std::vector<T*>{};
+}
+
+// Activates or deactivates what a scene reference names; an empty reference is skipped. For a
+// component, its object is switched.
+inline void SetActive(const Ref<GameObject>& go, bool on) {
+  if (GameObject* g = go.get()) g->SetActive(on);
+}
+template <typename T>
+requires std::is_base_of_v<Component, T>
+void SetActive(const Ref<T>& component, bool on) {
+  if (T* c = component.get()) c->gameObject()->SetActive(on);
 }
 
 }  // namespace cs

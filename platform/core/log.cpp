@@ -121,4 +121,15 @@ void LogCapture::Clear() {
   lines_.clear();
 }
 
+std::string Log::Colorize(std::string_view text, std::string_view color, bool bold) {
+  std::string out = "<color=";
+  out += color;
+  out += ">";
+  if (bold) out += "<b>";
+  out += text;
+  if (bold) out += "</b>";
+  out += "</color>";
+  return out;
+}
+
 }  // namespace cs

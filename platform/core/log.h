@@ -25,6 +25,8 @@ class Log {
   static void Error(std::string_view text) { Write(LogType::Error, text); }
   static void Exception(std::string_view text) { Write(LogType::Exception, text); }
   static void Write(LogType type, std::string_view text);
+  // `text` in the log's rich-text colour markup ("<color=Green><b>text</b></color>").
+  static std::string Colorize(std::string_view text, std::string_view color, bool bold = false);
 
   // Lines below `level` are dropped.
   static void SetFilter(LogType level);

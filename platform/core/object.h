@@ -64,6 +64,35 @@ class Ref {
   std::weak_ptr<Object::Lifeline> life_;
 };
 
+// A weak reference to an interface that a scene object implements (an interactable, the game
+// session): like Ref<T>, it reads empty once the object behind it has been destroyed.
+template <typename I>
+class InterfaceRef {
+ public:
+  InterfaceRef() = default;
+  InterfaceRef(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+  template <typename T>
+  requires(std::is_base_of_v<Object, T>&& std::is_convertible_v<T*, I*>)
+      InterfaceRef(T* p)  // NOLINT(google-explicit-constructor)
+      : ptr_(p) {
+    if (p) life_ = static_cast<const Object*>(p)->lifeline();
+  }
+  template <typename T>
+  requires(std::is_base_of_v<Object, T>&& std::is_convertible_v<T*, I*>)
+      InterfaceRef(const Ref<T>& r)  // NOLINT(google-explicit-constructor)
+      : InterfaceRef(r.get()) {}
+
+  I* get() const { return (ptr_ && !life_.expired()) ? ptr_ : nullptr; }
+  I* operator->() const { return get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const I* p) const { return get() == p; }
+  bool operator==(std::nullptr_t) const { return get() == nullptr; }
+
+ private:
+  I* ptr_ = nullptr;
+  std::weak_ptr<Object::Lifeline> life_;
+};
+
 // True when p names a live object (a raw pointer must still be valid memory to ask).
 template <typename T>
 bool IsAlive(const Ref<T>& r) {

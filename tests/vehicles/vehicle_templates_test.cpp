@@ -217,7 +217,9 @@ TEST_F(GameplaySceneTest, TheCitysTrafficDrivesAndItsPedestriansWalk) {
   Step(2);
   std::vector<TrafficCar*> cars = FindObjectsOfType<TrafficCar>();
   std::vector<Pedestrian*> walkers = FindObjectsOfType<Pedestrian>();
-  if (cars.empty() && walkers.empty()) GTEST_SKIP() << "this city places no traffic";
+  // The city is built with both: a city without them is a fault, not a reason to skip.
+  ASSERT_FALSE(cars.empty()) << "the gameplay scene places no traffic cars";
+  ASSERT_FALSE(walkers.empty()) << "the gameplay scene places no pedestrians";
   std::vector<Vector3> carsAt, walkersAt;
   for (TrafficCar* c : cars) carsAt.push_back(c->transform()->position());
   for (Pedestrian* p : walkers) walkersAt.push_back(p->transform()->position());

@@ -44,7 +44,9 @@ bool MeleeManager::Attack() {
     d.sender = self;
     d.hitPosition = c->transform()->position();
     d.damageType = "Melee";
-    c->gameObject()->SendMessageUpwards("ApplyDamage", std::any(d));
+    // A strike may land on anything; only some of it takes damage.
+    c->gameObject()->SendMessageUpwards("ApplyDamage", std::any(d),
+                                        SendMessageOptions::DontRequireReceiver);
   }
   return true;
 }

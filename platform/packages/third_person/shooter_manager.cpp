@@ -38,7 +38,9 @@ bool ShooterManager::Shoot() {
     d.sender = self;
     d.hitPosition = h.point;
     d.damageType = "Bullet";
-    h.collider->gameObject()->SendMessageUpwards("ApplyDamage", std::any(d));
+    // A shot may hit anything; only some of it takes damage.
+    h.collider->gameObject()->SendMessageUpwards("ApplyDamage", std::any(d),
+                                                 SendMessageOptions::DontRequireReceiver);
     break;
   }
   return true;

@@ -69,7 +69,8 @@ void Launcher::FireRay(Vector3 origin, Vector3 direction) {
     last_hit_ = true;
     last_target_ = target;
     last_point_ = h.point;
-    target->SendMessage("ApplyDamage", std::any(damage));
+    // A shot may hit anything; walls and props have no damage handler.
+    target->SendMessage("ApplyDamage", std::any(damage), SendMessageOptions::DontRequireReceiver);
     PoolManager::SpawnOrCreate(impactEffect, h.point, Quaternion(), impactEffectLifetime);
     return;
   }

@@ -83,9 +83,11 @@ void Projectile::Impact(Vector3 point, Vector3 /*normal*/, GameObject* hitObject
   } else if (hitObject) {
     targets.emplace_back(hitObject);
   }
+  // Whatever the blast reaches may have no damage handler (walls, props).
   // A receiver may destroy or disable others while it handles its hit.
   for (const Ref<GameObject>& t : targets)
-    if (GameObject* go = t.get()) go->SendMessage("ApplyDamage", std::any(damage));
+    if (GameObject* go = t.get())
+      go->SendMessage("ApplyDamage", std::any(damage), SendMessageOptions::DontRequireReceiver);
 
   PoolManager::SpawnOrCreate(impactEffect, point, transform()->rotation(), impactEffectLifetime);
   End();

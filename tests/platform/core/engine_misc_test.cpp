@@ -55,6 +55,52 @@ TEST_F(EngineMiscTest, SendMessageReachesHandlersOnTheObjectAndBelow) {
   EXPECT_FLOAT_EQ(root->GetComponent<Damageable>()->damage, 16.0f);
 }
 
+// A named call nobody handles is a typo or a missing component: one warning per call, naming
+// the message and the object, however many objects the call visited.
+TEST_F(EngineMiscTest, NamedCallsWithoutAHandlerWarnOncePerCall) {
+  Damageable* child = nullptr;
+  auto* root = Build([&] {
+    auto* r = GameObject::Create("Crate");
+    GameObject::Create("Lid", r->transform());
+    child = GameObject::Create("Guard", r->transform())->AddComponent<Damageable>();
+    GameObject::Create("Helmet", child->transform());
+    return r;
+  });
+  auto warnings = [&](std::string_view fragment) {
+    int n = 0;
+    for (const LogLine& l : log.Lines())
+      if (l.type == LogType::Warning && l.text.find(fragment) != std::string::npos) ++n;
+    return n;
+  };
+
+  EXPECT_FALSE(root->SendMessage("Open"));
+  EXPECT_EQ(warnings("'Open'"), 1);
+  EXPECT_TRUE(log.Contains("SendMessage 'Open' has no receiver on 'Crate'"));
+  EXPECT_FALSE(root->BroadcastMessage("Paint", 1.0f));
+  EXPECT_EQ(warnings("'Paint'"), 1);
+  EXPECT_TRUE(log.Contains("BroadcastMessage 'Paint' has no receiver on 'Crate'"));
+  GameObject* helmet = child->transform()->GetChild(0)->gameObject();
+  EXPECT_FALSE(helmet->SendMessageUpwards("Polish"));
+  EXPECT_EQ(warnings("'Polish'"), 1);
+  EXPECT_TRUE(log.Contains("SendMessageUpwards 'Polish' has no receiver on 'Helmet'"));
+
+  // Delivered somewhere on the way, or sent to whatever was hit: no warning.
+  log.Clear();
+  EXPECT_TRUE(root->BroadcastMessage("ApplyDamage", 2.0f));
+  EXPECT_TRUE(helmet->SendMessageUpwards("ApplyDamage", 3.0f));
+  EXPECT_FALSE(root->SendMessage("ApplyDamage", 4.0f, SendMessageOptions::DontRequireReceiver));
+  EXPECT_FALSE(root->BroadcastMessage("Nothing", {}, SendMessageOptions::DontRequireReceiver));
+  EXPECT_EQ(warnings(""), 0);
+  EXPECT_FLOAT_EQ(child->damage, 5.0f);
+
+  // A delayed call by a name the behaviour lacks: one warning when asked, nothing runs later.
+  child->InvokeRepeating("Patrol", 0.1f, 0.1f);
+  EXPECT_FALSE(child->IsInvoking());
+  StepSeconds(0.5);
+  EXPECT_EQ(warnings("'Patrol'"), 1);
+  EXPECT_TRUE(log.Contains("'Patrol' on 'Guard'"));
+}
+
 TEST_F(EngineMiscTest, EventsAreMulticastAndSafeToChangeWhileInvoking) {
   Event<int> e;
   int sum = 0;

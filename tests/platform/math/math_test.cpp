@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/math/color.h"
 #include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
@@ -16,7 +19,9 @@ void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
 }
 
 TEST(MathfTest, KnownValues) {
-  struct Case { float got, want; };
+  struct Case {
+    float got, want;
+  };
   Case cases[] = {
       {Mathf::Clamp(5.0f, 0.0f, 3.0f), 3.0f},
       {Mathf::Clamp01(-1.0f), 0.0f},
@@ -36,35 +41,136 @@ TEST(MathfTest, KnownValues) {
       {Mathf::SmoothStep(0.0f, 1.0f, 0.5f), 0.5f},
       {Mathf::LerpAngle(350.0f, 10.0f, 0.5f), 360.0f},
   };
-  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_NEAR(cases[i].got, cases[i].want, 1e-4f) << i;
+  for (size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_NEAR(cases[i].got, cases[i].want, 1e-4f) << i;
   EXPECT_EQ(Mathf::RoundToInt(2.5f), 2);  // halves to even
   EXPECT_EQ(Mathf::RoundToInt(3.5f), 4);
   EXPECT_TRUE(Mathf::Approximately(1.0f, 1.0f + 1e-7f));
   EXPECT_FALSE(Mathf::Approximately(1.0f, 1.001f));
 }
 
-TEST(MathfTest, SmoothDampConvergesWithoutOvershoot) {
-  float v = 0.0f, x = 0.0f;
-  float prev = 0.0f;
-  for (int i = 0; i < 300; ++i) {
-    x = Mathf::SmoothDamp(x, 10.0f, v, 0.3f, 0.02f);
-    EXPECT_LE(x, 10.0f);
-    EXPECT_GE(x, prev);
-    prev = x;
+// SmoothDamp is a critically damped spring: from rest, the distance left after t seconds is
+// d * (1 + w t) * exp(-w t) with w = 2 / smoothTime, so 3 / e^2 (40.6 %) after one smooth time
+// and 5 / e^4 (9.2 %) after two. These follow from the spring, not from the step's formula.
+struct DampRun {
+  float start, target, velocity, smoothTime, maxSpeed;
+};
+
+// Steps a SmoothDamp run at `dt` for `seconds`; `each(x, velocity, previous x)` sees every step.
+template <typename F>
+float RunDamp(DampRun r, float dt, float seconds, F&& each) {
+  float x = r.start, v = r.velocity;
+  const int steps = static_cast<int>(std::lround(seconds / dt));
+  for (int i = 0; i < steps; ++i) {
+    float prev = x;
+    x = Mathf::SmoothDamp(x, r.target, v, r.smoothTime, r.maxSpeed, dt);
+    each(x, v, prev);
   }
-  EXPECT_NEAR(x, 10.0f, 1e-3f);
-  // One step from rest: the closed form the engines use.
-  v = 0.0f;
-  float one = Mathf::SmoothDamp(0.0f, 10.0f, v, 1.0f, 0.1f);
-  float omega = 2.0f, xx = 0.2f;
-  float e = 1.0f / (1.0f + xx + 0.48f * xx * xx + 0.235f * xx * xx * xx);
-  float temp = (omega * -10.0f) * 0.1f;
-  EXPECT_NEAR(one, 10.0f + (-10.0f + temp) * e, 1e-5f);
-  // Max speed limits the change.
-  v = 0.0f;
-  Vector3 vel;
-  Vector3 p = Vector3::SmoothDamp({0, 0, 0}, {100, 0, 0}, vel, 0.1f, 1.0f, 0.02f);
-  EXPECT_LT(p.x, 0.5f);
+  return x;
+}
+
+TEST(MathfTest, SmoothDampFollowsACriticallyDampedSpringAndComesToRest) {
+  const DampRun runs[] = {
+      {0.0f, 10.0f, 0.0f, 0.3f, Mathf::Infinity},
+      {10.0f, -5.0f, 0.0f, 1.0f, Mathf::Infinity},
+      {-200.0f, 300.0f, 0.0f, 0.5f, Mathf::Infinity},
+  };
+  const float dt = 1.0f / 600.0f;
+  for (const DampRun& r : runs) {
+    SCOPED_TRACE(::testing::Message() << r.start << " -> " << r.target << " in " << r.smoothTime);
+    const float d = r.target - r.start;
+    auto none = [](float, float, float) {};
+    float oneSmoothTime = RunDamp(r, dt, r.smoothTime, none);
+    EXPECT_NEAR((r.target - oneSmoothTime) / d, 3.0f * std::exp(-2.0f), 0.005f);
+    float twoSmoothTimes = RunDamp(r, dt, 2.0f * r.smoothTime, none);
+    EXPECT_NEAR((r.target - twoSmoothTimes) / d, 5.0f * std::exp(-4.0f), 0.005f);
+    // Reaches the target and stops there.
+    float v = 0.0f;
+    float end = RunDamp(r, dt, 10.0f * r.smoothTime, [&](float, float vel, float) { v = vel; });
+    EXPECT_NEAR(end, r.target, 1e-3f * std::max(1.0f, std::fabs(d)));
+    EXPECT_NEAR(v, 0.0f, 1e-3f * std::max(1.0f, std::fabs(d)));
+  }
+  // No time passing moves nothing.
+  float v = 3.0f;
+  EXPECT_EQ(Mathf::SmoothDamp(2.0f, 10.0f, v, 0.3f, 0.0f), 2.0f);
+}
+
+TEST(MathfTest, SmoothDampNeverOvershootsEvenWhenArrivingFast) {
+  // At rest, or already rushing towards the target (a spring alone would swing past it).
+  const DampRun runs[] = {
+      {0.0f, 10.0f, 0.0f, 0.3f, Mathf::Infinity},
+      {0.0f, 10.0f, 200.0f, 0.3f, Mathf::Infinity},
+      {5.0f, -5.0f, -500.0f, 1.0f, Mathf::Infinity},
+      {0.0f, 10.0f, 0.0f, 0.05f, Mathf::Infinity},  // a long step for the smooth time
+  };
+  for (float dt : {1.0f / 60.0f, 0.1f}) {
+    for (const DampRun& r : runs) {
+      SCOPED_TRACE(::testing::Message()
+                   << r.start << " -> " << r.target << " v " << r.velocity << " dt " << dt);
+      const float dir = r.target > r.start ? 1.0f : -1.0f;
+      bool arrived = false;
+      float end = RunDamp(r, dt, 5.0f, [&](float x, float v, float prev) {
+        EXPECT_LE(dir * (x - r.target), 0.0f) << "passed the target";
+        EXPECT_GE(dir * (x - prev), 0.0f) << "turned back";
+        if (arrived) {
+          EXPECT_EQ(x, r.target) << "left the target";
+        }
+        if (x == r.target) {
+          arrived = true;
+          EXPECT_NEAR(v, 0.0f, 1e-3f) << "still moving on the target";
+        }
+      });
+      EXPECT_NEAR(end, r.target, 1e-3f);
+      // Rushing in, it stops on the target instead of swinging past it.
+      if (r.velocity != 0.0f) {
+        EXPECT_TRUE(arrived);
+      }
+    }
+  }
+}
+
+TEST(MathfTest, SmoothDampKeepsToItsMaxSpeedAndReachesIt) {
+  const float maxSpeed = 4.0f, dt = 1.0f / 60.0f;
+  DampRun far{0.0f, 100.0f, 0.0f, 0.5f, maxSpeed};
+  float fastest = 0.0f;
+  float x = RunDamp(far, dt, 5.0f, [&](float pos, float v, float prev) {
+    EXPECT_LE(v, maxSpeed * 1.001f);
+    EXPECT_LE((pos - prev) / dt, maxSpeed * 1.001f);
+    fastest = std::max(fastest, v);
+  });
+  // Five seconds at no more than 4 m/s, and close to it once under way.
+  EXPECT_LE(x, 5.0f * maxSpeed);
+  EXPECT_GE(x, 0.8f * 5.0f * maxSpeed);
+  EXPECT_GE(fastest, 0.95f * maxSpeed);
+
+  // The vector form limits the speed along the way, whatever the direction.
+  Vector3 p{0, 0, 0}, vel{0, 0, 0};
+  const Vector3 target{60, -80, 0};  // 100 away
+  for (int i = 0; i < 300; ++i) {
+    Vector3 before = p;
+    p = Vector3::SmoothDamp(p, target, vel, 0.5f, maxSpeed, dt);
+    EXPECT_LE(Vector3::Distance(p, before) / dt, maxSpeed * 1.001f);
+    EXPECT_LE(vel.magnitude(), maxSpeed * 1.001f);
+  }
+  ExpectNear(p.normalized(), target.normalized(), 1e-3f);  // straight at the target
+
+  // An unlimited vector run ends on the target at rest.
+  p = {0, 0, 0};
+  vel = {0, 0, 0};
+  for (int i = 0; i < 600; ++i) p = Vector3::SmoothDamp(p, {3, 4, 12}, vel, 0.3f, 1.0f / 60.0f);
+  ExpectNear(p, {3, 4, 12}, 1e-3f);
+  ExpectNear(vel, {0, 0, 0}, 1e-3f);
+}
+
+TEST(MathfTest, SmoothDampAngleTurnsTheShortWay) {
+  float a = 350.0f, v = 0.0f;
+  for (int i = 0; i < 300; ++i) {
+    float prev = a;
+    a = Mathf::SmoothDampAngle(a, 10.0f, v, 0.2f, Mathf::Infinity, 1.0f / 60.0f);
+    EXPECT_GE(a, prev);  // up through 360, not down through 180
+    EXPECT_LE(a, 370.0f);
+  }
+  EXPECT_NEAR(Mathf::DeltaAngle(a, 10.0f), 0.0f, 1e-3f);
 }
 
 TEST(VectorTest, KnownValues) {
@@ -75,8 +181,10 @@ TEST(VectorTest, KnownValues) {
   ExpectNear(Vector3::Project({2, 3, 0}, {1, 0, 0}), {2, 0, 0});
   ExpectNear(Vector3::Project({2, 3, 0}, {0, 0, 0}), {0, 0, 0});
   EXPECT_NEAR(Vector3::Angle(Vector3::forward(), Vector3::right()), 90.0f, 1e-4f);
-  EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), Vector3::right(), Vector3::up()), 90.0f, 1e-4f);
-  EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), Vector3::left(), Vector3::up()), -90.0f, 1e-4f);
+  EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), Vector3::right(), Vector3::up()), 90.0f,
+              1e-4f);
+  EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward(), Vector3::left(), Vector3::up()), -90.0f,
+              1e-4f);
   ExpectNear(Vector3::MoveTowards({0, 0, 0}, {10, 0, 0}, 4), {4, 0, 0});
   ExpectNear(Vector3::ClampMagnitude({10, 0, 0}, 2), {2, 0, 0});
   ExpectNear(Vector3(0, 0, 0).normalized(), {0, 0, 0});
@@ -85,7 +193,8 @@ TEST(VectorTest, KnownValues) {
 }
 
 TEST(QuaternionTest, RotationsFollowTheLeftHandedConvention) {
-  // Positive yaw turns forward to the right, positive pitch looks down, positive roll lifts right to up.
+  // Positive yaw turns forward to the right, positive pitch looks down, positive roll lifts right
+  // to up.
   ExpectNear(Quaternion::Euler(0, 90, 0) * Vector3::forward(), Vector3::right());
   ExpectNear(Quaternion::Euler(90, 0, 0) * Vector3::forward(), Vector3::down());
   ExpectNear(Quaternion::Euler(0, 0, 90) * Vector3::right(), Vector3::up());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ads/ad_constants.h"
+#include "ads/ads_startup.h"
 #include "platform/core/game_object.h"
 #include "platform/core/prefs_store.h"
 #include "platform/sdk/config.h"
@@ -157,6 +158,7 @@ class NotificationPermissionTest : public test::EngineFixture {
   }
 
   void UseDevice(int apiLevel) {
+    AdsStartup::ListenToServices();
     DeviceProfile p;
     p.apiLevel = apiLevel;
     device = std::make_shared<SimulatedDeviceBridge>(p);

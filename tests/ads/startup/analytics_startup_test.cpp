@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "ads/ad_constants.h"
+#include "ads/ad_controller.h"
 #include "ads/ads_ids.h"
+#include "ads/ads_startup.h"
 #include "ads/ads_manager.h"
 #include "ads/device_settings_manager.h"
 #include "ads/qx_admob.h"
@@ -89,7 +91,7 @@ class QXAnalysisManagerTest : public test::ServicesFixture {
       controller = go->AddComponent<AdController>();
       admob = go->AddComponent<RecordingAdmob>();
       manager = go->AddComponent<QXAnalysisManager>();
-      manager->adController = controller;
+      go->AddComponent<AdsStartup>()->adController = controller;
       manager->analyticsType = type;
       manager->OnFirebaseInitialized.AddListener(
           [this] { order.push_back("firebase initialized"); });
@@ -181,7 +183,7 @@ TEST_F(QXAnalysisManagerTest, UnavailableServicesSendNothingButTheFetchIsStillTr
   Log::SetFilter(LogType::Log);
   log.Clear();
   manager->CustomEvent("Play_btn");
-  manager->AdAnalysis(AdController::AdType::INTERSTITIAL);
+  manager->AdAnalysis(AdController::AnalyticsName(AdController::AdType::INTERSTITIAL));
   manager->PaidAdAnalytics("Interstitial", MediationAdInfo{});
   EXPECT_TRUE(log.Lines().empty());
   EXPECT_TRUE(services->loggedEvents().empty());
@@ -297,9 +299,9 @@ TEST_F(QXAnalysisManagerTest, AnalyticsTypeChoosesTheBackEndOfShowsAndRevenue) {
     Log::SetFilter(LogType::Log);
     manager->sendAnalytics = true;
     log.Clear();
-    manager->AdAnalysis(AdController::AdType::INTERSTITIAL);
-    manager->AdAnalysis(AdController::BannerAdTypes::IDLE_NATIVE);
-    manager->AdAnalysis(AdController::BannerAdTypes::NATIVE);
+    manager->AdAnalysis(AdController::AnalyticsName(AdController::AdType::INTERSTITIAL));
+    manager->AdAnalysis(AdController::AnalyticsName(AdController::BannerAdTypes::IDLE_NATIVE));
+    manager->AdAnalysis(AdController::AnalyticsName(AdController::BannerAdTypes::NATIVE));
     manager->PaidAdAnalytics("Interstitial", info);
 
     auto servicesEvents = services->loggedEvents();
@@ -383,6 +385,7 @@ TEST_F(QXAnalysisManagerTest, DeviceSettingsDescriptorsCarryTheSceneRecordsAsJso
     device = go->AddComponent<DeviceSettingsManager>();
     device->_adsSettings = settings;
     manager = go->AddComponent<QXAnalysisManager>();
+    go->AddComponent<AdsStartup>();
     return go;
   });
   Log::SetFilter(LogType::Log);
