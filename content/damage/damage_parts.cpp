@@ -12,6 +12,7 @@
 #include "platform/core/transform.h"
 #include "platform/graphics/shape_renderer.h"
 #include "platform/math/color.h"
+#include "platform/math/quaternion.h"
 #include "platform/math/vector3.h"
 #include "platform/packages/third_person/melee_ai.h"
 #include "platform/packages/third_person/third_person_controller.h"
@@ -94,11 +95,88 @@ Cash* BuildCashLabel(Transform* hud) {
   return holder->AddComponent<Cash>();
 }
 
+namespace {
+
+GameObject* Piece(GameObject& parent, const char* name, PrimitiveType p, Vector3 at, Vector3 size,
+                  Color color, Quaternion turn = Quaternion::identity()) {
+  auto* go = GameObject::Create(name, parent.transform());
+  go->transform()->set_localPosition(at);
+  go->transform()->set_localRotation(turn);
+  AddShape(*go, p, size, color);
+  return go;
+}
+
+// The glow that marks something to pick up: a ring on the ground and a faint column of light
+// seen from down the street.
+void PickupGlow(GameObject& root, Color tint) {
+  Piece(root, "Ring", PrimitiveType::Cylinder, Vector3(0, 0.02f, 0), Vector3(1.3f, 0.01f, 1.3f),
+        Color(tint.r, tint.g, tint.b, 0.55f));
+  Piece(root, "Beam", PrimitiveType::Cylinder, Vector3(0, 1.5f, 0), Vector3(0.5f, 1.5f, 0.5f),
+        Color(tint.r, tint.g, tint.b, 0.16f));
+}
+
+// A gun lying in the air above its ring, for slot 2 (assault rifle), 3 (sniper) or 4 (rocket
+// launcher), pointing along +X.
+void GunModel(GameObject& root, int slot) {
+  constexpr Color kMetal{0.16f, 0.16f, 0.18f, 1.0f};
+  constexpr Color kWood{0.45f, 0.28f, 0.14f, 1.0f};
+  constexpr Color kOlive{0.30f, 0.38f, 0.20f, 1.0f};
+  auto* gun = GameObject::Create("Gun", root.transform());
+  gun->transform()->set_localPosition(Vector3(0, 0.85f, 0));
+  gun->transform()->set_localRotation(Quaternion::Euler(0, 90, -8));
+  switch (slot) {
+    case 3:
+      Piece(*gun, "Body", PrimitiveType::Box, Vector3(0, 0, 0), Vector3(0.07f, 0.1f, 0.6f), kOlive);
+      Piece(*gun, "Barrel", PrimitiveType::Cylinder, Vector3(0, 0.01f, 0.6f),
+            Vector3(0.03f, 0.3f, 0.03f), kMetal, Quaternion::Euler(90, 0, 0));
+      Piece(*gun, "Scope", PrimitiveType::Cylinder, Vector3(0, 0.1f, 0.05f),
+            Vector3(0.06f, 0.15f, 0.06f), kMetal, Quaternion::Euler(90, 0, 0));
+      Piece(*gun, "Stock", PrimitiveType::Box, Vector3(0, -0.03f, -0.4f),
+            Vector3(0.06f, 0.14f, 0.26f), kOlive);
+      break;
+    case 4:
+      Piece(*gun, "Tube", PrimitiveType::Cylinder, Vector3(0, 0, 0), Vector3(0.16f, 0.55f, 0.16f),
+            kOlive, Quaternion::Euler(90, 0, 0));
+      Piece(*gun, "Warhead", PrimitiveType::Sphere, Vector3(0, 0, 0.6f),
+            Vector3(0.14f, 0.14f, 0.24f), Color(0.55f, 0.1f, 0.08f, 1.0f));
+      Piece(*gun, "Grip", PrimitiveType::Box, Vector3(0, -0.12f, 0.05f),
+            Vector3(0.05f, 0.14f, 0.06f), kMetal);
+      break;
+    default:
+      Piece(*gun, "Body", PrimitiveType::Box, Vector3(0, 0, 0), Vector3(0.07f, 0.11f, 0.45f),
+            kMetal);
+      Piece(*gun, "Barrel", PrimitiveType::Cylinder, Vector3(0, 0.02f, 0.35f),
+            Vector3(0.03f, 0.13f, 0.03f), kMetal, Quaternion::Euler(90, 0, 0));
+      Piece(*gun, "Magazine", PrimitiveType::Box, Vector3(0, -0.12f, 0.06f),
+            Vector3(0.05f, 0.18f, 0.08f), kMetal, Quaternion::Euler(-20, 0, 0));
+      Piece(*gun, "Stock", PrimitiveType::Box, Vector3(0, -0.03f, -0.32f),
+            Vector3(0.06f, 0.12f, 0.22f), kWood);
+      Piece(*gun, "Grip", PrimitiveType::Box, Vector3(0, -0.1f, -0.1f),
+            Vector3(0.05f, 0.12f, 0.06f), kWood);
+      break;
+  }
+}
+
+}  // namespace
+
 TemplateRef CashPickupTemplate(int value) {
   return MakeTemplate("CashPickup", [value](GameObject& root) {
-    AddShape(root, PrimitiveType::Box, Vector3(0.5f, 0.2f, 0.3f), Color(0.2f, 0.75f, 0.3f, 1.0f));
+    // A few bundles of notes with paper bands.
+    constexpr Color kNote{0.35f, 0.7f, 0.35f, 1.0f};
+    constexpr Color kBand{0.95f, 0.92f, 0.8f, 1.0f};
+    for (int i = 0; i < 3; ++i) {
+      const Vector3 at(0.05f * static_cast<float>(i - 1), 0.06f + 0.09f * static_cast<float>(i),
+                       0.03f * static_cast<float>(i % 2));
+      GameObject* bundle =
+          Piece(root, "Bundle", PrimitiveType::Box, at, Vector3(0.36f, 0.08f, 0.17f), kNote,
+                Quaternion::Euler(0, 18.0f * static_cast<float>(i), 0));
+      Piece(*bundle, "Band", PrimitiveType::Box, Vector3(0, 0, 0), Vector3(0.07f, 0.085f, 0.175f),
+            kBand);
+    }
+    PickupGlow(root, Color(0.3f, 0.95f, 0.4f, 1.0f));
     auto* zone = root.AddComponent<SphereCollider>();
     zone->set_radius(0.8f);
+    zone->set_center(Vector3(0, 0.5f, 0));
     zone->set_isTrigger(true);
     auto* item = root.AddComponent<PickupItem>();
     item->type = PickupType::Cash;
@@ -108,9 +186,11 @@ TemplateRef CashPickupTemplate(int value) {
 
 TemplateRef WeaponPickupTemplate(int weaponIndex, const std::string& eventName) {
   return MakeTemplate("WeaponPickup", [weaponIndex, eventName](GameObject& root) {
-    AddShape(root, PrimitiveType::Box, Vector3(0.2f, 0.2f, 0.9f), Color(0.3f, 0.3f, 0.35f, 1.0f));
+    GunModel(root, weaponIndex);
+    PickupGlow(root, Color(1.0f, 0.8f, 0.2f, 1.0f));
     auto* zone = root.AddComponent<SphereCollider>();
     zone->set_radius(1.0f);
+    zone->set_center(Vector3(0, 0.8f, 0));
     zone->set_isTrigger(true);
     auto* item = root.AddComponent<PickupItem>();
     item->type = PickupType::Weapon;
@@ -118,6 +198,21 @@ TemplateRef WeaponPickupTemplate(int weaponIndex, const std::string& eventName) 
     item->sendEvent = !eventName.empty();
     item->eventName = eventName;
   });
+}
+
+void PlaceWeaponPickups() {
+  struct Spot {
+    int slot;
+    Vector3 at;
+    const char* event;
+  };
+  // Beside the player's start, east of it, where a first look around finds them.
+  for (Spot s : {Spot{2, Vector3(-65, 0, -18), "World_AK47_Pickup"},
+                 Spot{3, Vector3(-65, 0, -22), "World_Sniper_Pickup"},
+                 Spot{4, Vector3(-65, 0, -14), "World_Rocket_Pickup"}}) {
+    GameObject* pickup = Instantiate(WeaponPickupTemplate(s.slot, s.event), s.at);
+    if (pickup) pickup->set_name(std::string("WeaponPickup") + std::to_string(s.slot));
+  }
 }
 
 const TemplateRef& FighterTemplate() {

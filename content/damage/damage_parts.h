@@ -30,6 +30,10 @@ TemplateRef CashPickupTemplate(int value = 100);
 // A weapon lying in the world for slot `weaponIndex` (2 assault rifle, 3 sniper, 4 rocket).
 TemplateRef WeaponPickupTemplate(int weaponIndex, const std::string& eventName = "");
 
+// The world weapons of the gameplay scene ("WeaponPickup2" .. "WeaponPickup4"), beside the
+// player's start.
+void PlaceWeaponPickups();
+
 // Lets a walking pedestrian fight back: the first hit swaps it for a fighter at its pose.
 PedestrianFightTrigger* AddPedestrianFight(GameObject& pedestrianRoot);
 // The fighting pedestrian: a character with health that takes "ApplyDamage"; its death counts a

@@ -9,9 +9,9 @@
 
 #include "abilities/weapon_selection.h"
 #include "animals/animal_camera.h"
-#include "content/damage/damage_parts.h"
 #include "content/abilities/player_weapons.h"
 #include "content/city/city.h"
+#include "content/damage/damage_parts.h"
 #include "content/police/police_hud.h"
 #include "content/scenes/build_list.h"
 #include "content/scenes/ui_kit.h"
@@ -294,6 +294,7 @@ void BuildGamePlayScene(Scene& scene) {
   RegisterVehicleTemplates();
   BuildCity(scene);
   NameTrafficCars(scene);
+  PlaceWeaponPickups();
 }
 
 }  // namespace cs
