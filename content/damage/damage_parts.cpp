@@ -9,6 +9,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/core/resources.h"
 #include "platform/core/transform.h"
 #include "platform/graphics/shape_renderer.h"
 #include "platform/math/color.h"
@@ -198,6 +199,14 @@ TemplateRef WeaponPickupTemplate(int weaponIndex, const std::string& eventName) 
     item->sendEvent = !eventName.empty();
     item->eventName = eventName;
   });
+}
+
+void PlaceBystander() {
+  // On the pavement west of the start, looking at the player: the first one to pick a fight
+  // with.
+  GameObject* walker = Instantiate(Resources::Load("Vehicles/Pedestrian"), Vector3(-78, 0, -18),
+                                   Quaternion::Euler(0, 90, 0));
+  if (walker) walker->set_name("Bystander");
 }
 
 void PlaceWeaponPickups() {

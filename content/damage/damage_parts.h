@@ -34,6 +34,10 @@ TemplateRef WeaponPickupTemplate(int weaponIndex, const std::string& eventName =
 // player's start.
 void PlaceWeaponPickups();
 
+// A passer-by ("Bystander") standing west of the player's start. The pedestrian template must
+// be registered.
+void PlaceBystander();
+
 // Lets a walking pedestrian fight back: the first hit swaps it for a fighter at its pose.
 PedestrianFightTrigger* AddPedestrianFight(GameObject& pedestrianRoot);
 // The fighting pedestrian: a character with health that takes "ApplyDamage"; its death counts a

@@ -295,6 +295,7 @@ void BuildGamePlayScene(Scene& scene) {
   BuildCity(scene);
   NameTrafficCars(scene);
   PlaceWeaponPickups();
+  PlaceBystander();
 }
 
 }  // namespace cs
