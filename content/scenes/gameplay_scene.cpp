@@ -236,39 +236,42 @@ void BuildGamePlayScene(Scene& scene) {
   gc->aeroPlaneUI = ControlSet("AeroPlaneUI", canvas, gc);
   gc->boatUI = ControlSet("BoatUI", canvas, gc);
 
-  // Panels above the controls, in the order they stack.
-  auto* cheat = ui::Panel("CheatPanel", canvas, ui::kPanel, false, 160);
-  ui::Label("Title", cheat->transform(), "Cheats", {0.5f, 1.0f}, {0, -80}, {800, 100}, 56);
-  ui::MakeButton("CloseBtn", cheat->transform(), "Close", {0.5f, 0.0f}, {0, 100}, {320, 110},
-                 [hide = Hide(cheat), close = Call(gc, &GameController::OnCheatPanelClose)] {
-                   hide();
-                   close();
-                 });
+  // Panels above the controls, in the order they stack. Each one shown with the medium-rectangle
+  // ad keeps the middle of the screen for it: its title above, its buttons beside it.
+  constexpr Color kDim{0.04f, 0.05f, 0.08f, 0.82f};
+  auto* cheat = ui::AdPanel("CheatPanel", canvas, kDim, false);
+  ui::BandTitle("Title", cheat->transform(), "Cheats");
+  ui::ColumnLabel("Hint", cheat->transform(), "Type a code on the phone", ui::Column::Left, 0, 36);
+  ui::ColumnButton(
+      "CloseBtn", cheat->transform(), "Close", ui::Column::Right, 0,
+      [hide = Hide(cheat), close = Call(gc, &GameController::OnCheatPanelClose)] {
+        hide();
+        close();
+      },
+      ui::kDanger);
   gc->cheatPanel = cheat;
 
-  auto* weaponPanel = ui::Panel("WeaponUnlockPanel", canvas, ui::kPanel, false, 260);
-  ui::Label("Title", weaponPanel->transform(), "Watch an ad to take this weapon", {0.5f, 0.7f},
-            {0, 0}, {1100, 100}, 48);
-  gc->weaponUnlockWatchAdBtn =
-      ui::MakeButton("WatchAdBtn", weaponPanel->transform(), "Watch ad", {0.5f, 0.35f}, {-220, 0},
-                     {340, 110}, {}, ui::kAccent);
-  ui::MakeButton("CloseBtn", weaponPanel->transform(), "Close", {0.5f, 0.35f}, {220, 0}, {340, 110},
-                 [hide = Hide(weaponPanel), close = Call(gc, &GameController::CloseWeaponBtn)] {
-                   hide();
-                   close();
-                 });
+  auto* weaponPanel = ui::AdPanel("WeaponUnlockPanel", canvas, kDim, false);
+  ui::BandTitle("Title", weaponPanel->transform(), "Watch an ad to take this weapon", 52);
+  gc->weaponUnlockWatchAdBtn = ui::ColumnButton("WatchAdBtn", weaponPanel->transform(), "Watch ad",
+                                                ui::Column::Left, 0, {}, ui::kAccent);
+  ui::ColumnButton("CloseBtn", weaponPanel->transform(), "Close", ui::Column::Right, 0,
+                   [hide = Hide(weaponPanel), close = Call(gc, &GameController::CloseWeaponBtn)] {
+                     hide();
+                     close();
+                   });
   gc->weaponUnlockPanel = weaponPanel;
 
-  auto* fail = ui::Panel("FailPanel", canvas, Color(0.4f, 0.0f, 0.0f, 0.45f), false);
-  ui::Label("Wasted", fail->transform(), "WASTED", {0.5f, 0.6f}, {0, 0}, {900, 160}, 96);
+  auto* fail = ui::AdPanel("FailPanel", canvas, Color(0.4f, 0.0f, 0.0f, 0.45f), false);
+  ui::BandTitle("Wasted", fail->transform(), "WASTED", 96);
   gc->failPanel = fail;
 
-  auto* revive = ui::Panel("ReviveByAdPanel", canvas, ui::kPanel, false, 300);
-  ui::Label("Title", revive->transform(), "Revive?", {0.5f, 0.7f}, {0, 0}, {800, 120}, 64);
-  ui::MakeButton("ReviveBtn", revive->transform(), "Revive (ad)", {0.5f, 0.35f}, {-220, 0},
-                 {360, 110}, Call(gc, &GameController::ShowAdForRevive), ui::kAccent);
-  ui::MakeButton("NoBtn", revive->transform(), "No thanks", {0.5f, 0.35f}, {220, 0}, {360, 110},
-                 Call(gc, &GameController::DontRevive));
+  auto* revive = ui::AdPanel("ReviveByAdPanel", canvas, kDim, false);
+  ui::BandTitle("Title", revive->transform(), "Revive?", 64);
+  ui::ColumnButton("ReviveBtn", revive->transform(), "Revive (ad)", ui::Column::Left, 0,
+                   Call(gc, &GameController::ShowAdForRevive), ui::kAccent);
+  ui::ColumnButton("NoBtn", revive->transform(), "No thanks", ui::Column::Right, 0,
+                   Call(gc, &GameController::DontRevive));
   gc->reviveByAdPanel = revive;
 
   auto* adTimer = ui::Panel("AdTimerPanel", canvas, Color(0, 0, 0, 0.6f), false);
@@ -276,16 +279,17 @@ void BuildGamePlayScene(Scene& scene) {
             {1000, 120}, 56);
   gc->adTimerPanel = adTimer;
 
-  auto* adBreak = ui::Panel("AdBreakPanel", canvas, Color(0, 0, 0, 0.8f), false);
-  ui::Label("Title", adBreak->transform(), "Ad break", {0.5f, 0.6f}, {0, 0}, {800, 120}, 64);
-  ui::MakeButton("ContinueBtn", adBreak->transform(), "Continue", {0.5f, 0.35f}, {0, 0}, {380, 120},
-                 Call(gc, &GameController::ShowTimerAD), ui::kAccent);
+  auto* adBreak = ui::AdPanel("AdBreakPanel", canvas, kDim, false);
+  ui::BandTitle("Title", adBreak->transform(), "Ad break", 64);
+  ui::ColumnLabel("Note", adBreak->transform(), "The game is paused", ui::Column::Left, 0, 40);
+  ui::ColumnButton("ContinueBtn", adBreak->transform(), "Continue", ui::Column::Right, 0,
+                   Call(gc, &GameController::ShowTimerAD), ui::kAccent, {380, 130});
   gc->adBreakPanel = adBreak;
 
-  auto* loading = ui::Panel("LoadingPanel", canvas, Color(0.02f, 0.02f, 0.04f, 1.0f), false);
-  ui::Label("Title", loading->transform(), "Loading", {0.5f, 0.5f}, {0, 80}, {800, 100}, 56);
+  auto* loading = ui::AdPanel("LoadingPanel", canvas, Color(0.02f, 0.02f, 0.04f, 1.0f), false);
+  ui::BandTitle("Title", loading->transform(), "Loading", 56);
   gc->loadingFillBar =
-      ui::FillBar("LoadingBar", loading->transform(), {0.5f, 0.5f}, {0, -40}, {1000, 48});
+      ui::FillBar("LoadingBar", loading->transform(), {0.5f, 1.0f}, {0, -150}, {1000, 30});
   gc->loadingPanel = loading;
 
   GameObject::Create("BuildManager")->AddComponent<BuildManager>();
