@@ -13,10 +13,12 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/map_view.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "render/ui_icons.h"
 
 namespace cs::render {
 namespace {
@@ -118,6 +120,7 @@ void UiDrawer::DrawImage(Image* img, const Rect& r) {
       }
     }
   }
+  if (DrawIcon(dl_, img->sprite(), r, Col(c, alpha))) return;
   if (img->sprite().empty()) {
     dl_->AddRectFilled(a, z, Col(c, alpha));
   } else {
@@ -155,6 +158,54 @@ void UiDrawer::DrawText(Text* t, const Rect& r, float scale, const std::string* 
   dl_->AddText(font, size, V(x, y), Col(t->color(), alphaScale), s.c_str(), nullptr, wrap);
 }
 
+void UiDrawer::DrawMap(MapView* map, const Rect& r) {
+  const Transform* centre = map->center.get();
+  if (!centre || r.width <= 0 || r.height <= 0) return;
+  const float round = Min(r.width, r.height) * 0.06f;
+  ImVec2 a = V(r.x, r.y), z = V(r.xMax(), r.yMax());
+  dl_->AddRectFilled(a, z, Col(map->ground), round);
+  dl_->PushClipRect(a, z, true);
+  const Vector3 c = centre->position();
+  const float yaw = centre->eulerAngles().y * Mathf::Deg2Rad;
+  // The centre's heading points up the map.
+  const Vector2 fwd(std::sin(yaw), std::cos(yaw)), right(std::cos(yaw), -std::sin(yaw));
+  const float scale = 0.5f * Min(r.width, r.height) / Mathf::Max(1.0f, map->radius);
+  const Vector2 mid = r.center();
+  auto toMap = [&](float x, float zz) {
+    const Vector2 d(x - c.x, zz - c.z);
+    return V(mid.x + (d.x * right.x + d.y * right.y) * scale,
+             mid.y - (d.x * fwd.x + d.y * fwd.y) * scale);
+  };
+  const float reach = map->radius * 1.5f;
+  for (const MapArea& area : map->areas) {
+    if (area.max.x < c.x - reach || area.min.x > c.x + reach || area.max.y < c.z - reach ||
+        area.min.y > c.z + reach)
+      continue;
+    dl_->AddQuadFilled(toMap(area.min.x, area.min.y), toMap(area.max.x, area.min.y),
+                       toMap(area.max.x, area.max.y), toMap(area.min.x, area.max.y),
+                       Col(area.color));
+  }
+  const bool on = static_cast<int>(ImGui::GetTime() * 3.0) % 2 == 0;
+  for (MapMarker* m : engine_->FindObjectsOfType<MapMarker>()) {
+    if (!m->isActiveAndEnabled()) continue;
+    const Vector3 p = m->transform()->position();
+    ImVec2 at = toMap(p.x, p.z);
+    Color col = m->color;
+    if (m->blink && !on) col = Color(0.2f, 0.4f, 1.0f, col.a);
+    const float rad = Mathf::Max(3.0f, 0.035f * r.width * m->size);
+    dl_->AddCircleFilled(at, rad, Col(col), 16);
+    dl_->AddCircle(at, rad, IM_COL32(0, 0, 0, 160), 16, 1.5f);
+  }
+  // The player: an arrow pointing the way it faces.
+  const float s = 0.07f * r.width;
+  dl_->AddTriangleFilled(V(mid.x, mid.y - s), V(mid.x - s * 0.7f, mid.y + s * 0.7f),
+                         V(mid.x + s * 0.7f, mid.y + s * 0.7f), Col(map->arrow));
+  dl_->AddTriangle(V(mid.x, mid.y - s), V(mid.x - s * 0.7f, mid.y + s * 0.7f),
+                   V(mid.x + s * 0.7f, mid.y + s * 0.7f), IM_COL32(0, 0, 0, 200), 2.0f);
+  dl_->PopClipRect();
+  dl_->AddRect(a, z, Col(map->color()), round, 0, 4.0f);
+}
+
 void UiDrawer::Walk(GameObject* go, Vector2 screen, float scale) {
   if (!go->activeInHierarchy()) return;
   auto* layout = go->GetComponent<RectLayout>();
@@ -181,6 +232,8 @@ void UiDrawer::Walk(GameObject* go, Vector2 screen, float scale) {
     DrawImage(img, r);
     catches(img);
   }
+
+  if (auto* map = go->GetComponent<MapView>(); map && map->enabled()) DrawMap(map, r);
 
   if (auto* stick = go->GetComponent<OnScreenStick>(); stick && stick->enabled()) {
     Vector2 c = r.center();
@@ -271,6 +324,7 @@ void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
                     ActionQueue& actions) {
   hits_.clear();
   hidden_.clear();
+  engine_ = &engine;
   dl_ = ImGui::GetBackgroundDrawList();
   std::vector<Canvas*> canvases;
   for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {

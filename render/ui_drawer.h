@@ -1,6 +1,7 @@
 #pragma once
 // Draws every active canvas with Dear ImGui's draw lists, in sorting order, each element at its
-// RectLayout rectangle scaled to the window: images as coloured rectangles (with their fill),
+// RectLayout rectangle scaled to the window: images as coloured rectangles (with their fill) or
+// as the vector icons their sprite names (ui_icons.h), minimaps,
 // text labels, buttons, toggles, sliders, input fields and the on-screen sticks and buttons.
 // It also does the pointer work of the UI: which element is under the mouse, press-and-release
 // clicks, stick drags, focus of input fields. What that means for the game is queued as actions
@@ -25,6 +26,7 @@ class OnScreenButton;
 class Behaviour;
 class GameObject;
 class Image;
+class MapView;
 class Text;
 }  // namespace cs
 
@@ -61,12 +63,14 @@ class UiDrawer {
   };
   void Walk(GameObject* go, Vector2 screen, float scale);
   void DrawImage(Image* img, const Rect& r);
+  void DrawMap(MapView* map, const Rect& r);
   void DrawText(Text* t, const Rect& r, float scale, const std::string* overrideText = nullptr,
                 float alphaScale = 1.0f);
 
   ImFont* FontFor(float size) const;
   std::vector<ImFont*> fonts_;
   ImDrawList* dl_ = nullptr;
+  Engine* engine_ = nullptr;
   std::vector<Hit> hits_;
   std::vector<const void*> hidden_;  // graphics not to draw this frame (toggle marks, field labels)
   Ref<Behaviour> pressed_;           // element the pointer went down on

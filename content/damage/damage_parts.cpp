@@ -22,6 +22,8 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
+#include "platform/ui/map_view.h"
+#include "platform/ui/text.h"
 #include "world/cash.h"
 #include "world/crash_damage.h"
 #include "world/damage.h"
@@ -92,7 +94,9 @@ Damager* AddVehicleDamage(GameObject& vehicleRoot) {
 
 Cash* BuildCashLabel(Transform* hud) {
   GameObject* holder = GameObject::Create("Cash", hud);
-  ui::Label("CashText", holder->transform(), "0", {1, 1}, {-440, -70}, {200, 90}, 44);
+  // Read after its icon, which the HUD puts to its left.
+  ui::Label("CashText", holder->transform(), "0", {1, 1}, {-440, -70}, {200, 90}, 44)
+      ->set_alignment(TextAnchor::MiddleLeft);
   return holder->AddComponent<Cash>();
 }
 
@@ -189,6 +193,7 @@ TemplateRef WeaponPickupTemplate(int weaponIndex, const std::string& eventName) 
   return MakeTemplate("WeaponPickup", [weaponIndex, eventName](GameObject& root) {
     GunModel(root, weaponIndex);
     PickupGlow(root, Color(1.0f, 0.8f, 0.2f, 1.0f));
+    root.AddComponent<MapMarker>()->color = Color(1.0f, 0.8f, 0.2f, 1.0f);
     auto* zone = root.AddComponent<SphereCollider>();
     zone->set_radius(1.0f);
     zone->set_center(Vector3(0, 0.8f, 0));

@@ -11,6 +11,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/ui/map_view.h"
 #include "vehicles/car.h"
 #include "vehicles/vehicle_trigger.h"
 #include "world/police_car.h"
@@ -52,20 +53,59 @@ constexpr PoliceGunType kPistol = PoliceGunType::Pistol;
 constexpr PoliceGunType kRifle = PoliceGunType::Rifle;
 
 constexpr PoliceStyle kPolice[] = {
-    {"PatrolCar", kWhite, kBlack, {1.9f, 0.60f, 4.6f}, 0.45f, 1500, 3600, 190, 0.36f, Drive::Rear,
-     1, {kPistol, kPistol}},
-    {"PoliceCar", kBlack, kWhite, {1.9f, 0.60f, 4.8f}, 0.45f, 1600, 4000, 200, 0.37f, Drive::Rear,
-     2, {kPistol, kPistol}},
-    {"PoliceSUV", kNavy, kWhite, {2.0f, 0.95f, 4.8f}, 0.70f, 2300, 4800, 180, 0.42f, Drive::All,
-     2, {kPistol, kRifle}},
-    {"PoliceTruck", kBlack, kNavy, {2.4f, 1.40f, 6.0f}, 0.90f, 4500, 9500, 140, 0.50f, Drive::All,
-     2, {kRifle, kRifle}},
+    {"PatrolCar",
+     kWhite,
+     kBlack,
+     {1.9f, 0.60f, 4.6f},
+     0.45f,
+     1500,
+     3600,
+     190,
+     0.36f,
+     Drive::Rear,
+     1,
+     {kPistol, kPistol}},
+    {"PoliceCar",
+     kBlack,
+     kWhite,
+     {1.9f, 0.60f, 4.8f},
+     0.45f,
+     1600,
+     4000,
+     200,
+     0.37f,
+     Drive::Rear,
+     2,
+     {kPistol, kPistol}},
+    {"PoliceSUV",
+     kNavy,
+     kWhite,
+     {2.0f, 0.95f, 4.8f},
+     0.70f,
+     2300,
+     4800,
+     180,
+     0.42f,
+     Drive::All,
+     2,
+     {kPistol, kRifle}},
+    {"PoliceTruck",
+     kBlack,
+     kNavy,
+     {2.4f, 1.40f, 6.0f},
+     0.90f,
+     4500,
+     9500,
+     140,
+     0.50f,
+     Drive::All,
+     2,
+     {kRifle, kRifle}},
 };
 
 using parts::Child;
 using parts::Shape;
 using parts::Wheel;
-
 
 // A seated officer: body, head and cap, facing forward.
 PoliceMan* Officer(GameObject& root, int index, Vector3 seat, PoliceGunType gun) {
@@ -107,8 +147,7 @@ void BuildPoliceCar(GameObject& root, const PoliceStyle& style) {
   cabinObject->AddComponent<BoxCollider>()->set_size(cabin);
   Shape(*cabinObject, PrimitiveType::Box, cabin, kGlass);
 
-  auto* lightBar =
-      Child(root, "LightBar", Vector3(0, top + style.cabin + 0.08f, -size.z * 0.05f));
+  auto* lightBar = Child(root, "LightBar", Vector3(0, top + style.cabin + 0.08f, -size.z * 0.05f));
   for (float side : {-1.0f, 1.0f}) {
     auto* lamp = Child(*lightBar, side < 0 ? "Red" : "Blue", Vector3(side * size.x * 0.2f, 0, 0));
     Shape(*lamp, PrimitiveType::Box, Vector3(size.x * 0.38f, 0.14f, 0.3f),
@@ -155,6 +194,10 @@ void BuildPoliceCar(GameObject& root, const PoliceStyle& style) {
   volume->SetActive(false);
 
   AddVehicleDamage(root);
+  // A blinking dot on the minimap.
+  auto* marker = root.AddComponent<MapMarker>();
+  marker->blink = true;
+  marker->size = 1.3f;
   auto* unit = root.AddComponent<PoliceCar>();
   unit->bodyCollider = body;
   unit->enterTrigger = volume;
@@ -163,10 +206,9 @@ void BuildPoliceCar(GameObject& root, const PoliceStyle& style) {
     const float side = i == 0 ? -1.0f : 1.0f;
     const Vector3 at(side * size.x * 0.22f, bottom + 0.45f, 0.1f);
     unit->policeMen.emplace_back(Officer(root, i, at, style.guns[i]));
-    unit->doorPoints.emplace_back(
-        Child(root, "OfficerDoor" + std::to_string(i),
-              Vector3(side * (size.x * 0.5f + 0.8f), 1.0f, 0.1f))
-            ->transform());
+    unit->doorPoints.emplace_back(Child(root, "OfficerDoor" + std::to_string(i),
+                                        Vector3(side * (size.x * 0.5f + 0.8f), 1.0f, 0.1f))
+                                      ->transform());
   }
 }
 
@@ -183,10 +225,9 @@ const std::vector<std::string>& PoliceCarTemplatePaths() {
 
 void RegisterPoliceCarTemplates() {
   for (const PoliceStyle& style : kPolice)
-    Resources::Register(std::string("Police/") + style.name,
-                        MakeTemplate(style.name, [&style](GameObject& root) {
-                          BuildPoliceCar(root, style);
-                        }));
+    Resources::Register(
+        std::string("Police/") + style.name,
+        MakeTemplate(style.name, [&style](GameObject& root) { BuildPoliceCar(root, style); }));
 }
 
 std::vector<TemplateRef> PoliceCarTemplates() {

@@ -6,14 +6,17 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "abilities/weapon_selection.h"
 #include "animals/animal_camera.h"
 #include "content/abilities/player_weapons.h"
 #include "content/city/city.h"
+#include "content/city/city_layout.h"
 #include "content/damage/damage_parts.h"
 #include "content/police/police_hud.h"
 #include "content/scenes/build_list.h"
+#include "content/scenes/gameplay_hud.h"
 #include "content/scenes/ui_kit.h"
 #include "content/vehicles/player_character.h"
 #include "content/vehicles/vehicle_templates.h"
@@ -94,6 +97,37 @@ GameObject* PhoneControls(Transform* set) {
 GameObject* ControlSet(const std::string& name, Transform* canvas, GameController* gc) {
   auto* set = ui::Group(name, canvas, false);
   PhoneControls(set->transform());
+  ui::MakeButton("ExitBtn", set->transform(), "Exit", {1, 1}, {-150, -220}, {220, 110},
+                 Call(gc, &GameController::OnExitBtnClick), ui::kDanger);
+  return set;
+}
+
+// A car's or a motorbike's controls: the stick drives and steers, Handbrake (cars) and Horn sit
+// under the right thumb, and the exit button above them. The look stick and Jump, Roll and
+// Shoot would do nothing here, so they are not shown.
+GameObject* DriveControlSet(const std::string& name, Transform* canvas, GameController* gc,
+                            bool handbrake) {
+  auto* set = ui::Group(name, canvas, false);
+  GameObject* controls = BuildPhoneControls(set->transform());
+  for (const char* unused : {"LookStick", "JumpButton", "RollButton", "ShootButton"})
+    if (Transform* t = controls->transform()->Find(unused)) t->gameObject()->SetActive(false);
+  struct Pad {
+    const char* object;
+    const char* button;
+    const char* label;
+    Vector2 centre;
+    float size;
+  };
+  const Pad brake{"HandbrakeButton", "Handbrake", "Brake", {-260, 260}, 240};
+  const Pad horn{"HornButton", "Horn", "Horn", handbrake ? Vector2(-540, 230) : Vector2(-260, 260),
+                 handbrake ? 150.0f : 200.0f};
+  for (const Pad& p : handbrake ? std::vector<Pad>{brake, horn} : std::vector<Pad>{horn}) {
+    auto* go = GameObject::Create(p.object, controls->transform());
+    go->AddComponent<RectLayout>()->Place({1, 0}, p.centre, {p.size, p.size})->pivot = {0.5f, 0.5f};
+    auto* pad = go->AddComponent<OnScreenButton>();
+    pad->buttonName = p.button;
+    pad->label = p.label;
+  }
   ui::MakeButton("ExitBtn", set->transform(), "Exit", {1, 1}, {-150, -220}, {220, 110},
                  Call(gc, &GameController::OnExitBtnClick), ui::kDanger);
   return set;
@@ -200,6 +234,7 @@ void BuildGamePlayScene(Scene& scene) {
   gc->HUD = hud;
   BuildCashLabel(hud->transform());
   SetUpPoliceSystem(*police, hud->transform(), player->transform());
+  BuildGameplayHud(hud->transform(), *player, LoadCityLayout(DefaultCityLayoutPath()));
 
   auto* characterCanvas = ui::Group("CharacterCanvas", canvas, true);
   auto* characterUI = ui::Group("CharacterUI", characterCanvas->transform(), true);
@@ -222,12 +257,12 @@ void BuildGamePlayScene(Scene& scene) {
       ->SetActive(false);
   gc->enterBtn = enter->gameObject();
 
-  auto* carCanvas = ControlSet("CarCanvas", canvas, gc);
+  auto* carCanvas = DriveControlSet("CarCanvas", canvas, gc, true);
   auto* tankButtons = ui::Group("TankUiBtns", carCanvas->transform(), false);
   FireButton(tankButtons->transform(), {});
   gc->carCanvas = carCanvas;
   gc->tankUiBtns = tankButtons;
-  gc->bikeUI = ControlSet("BikeUI", canvas, gc);
+  gc->bikeUI = DriveControlSet("BikeUI", canvas, gc, false);
   auto* heliUI = ControlSet("HeliUI", canvas, gc);
   FireButton(heliUI->transform(), Call(gc, &GameController::LaunchHelicopterWeapon));
   gc->HeliUI = heliUI;

@@ -228,6 +228,7 @@ void BuildCar(GameObject& root, const CarStyle& style, Color paint) {
   controller->rearRightWheel = Wheel(root, "WheelRR", Vector3(wx, wy, -wz), r, &model);
   controller->rearRightModel = model;
   controller->engineSound = Loop(root, "CarEngine", 0.5f);
+  controller->hornSound = Loop(*Child(root, "Horn", {}), "CarHorn", 0.7f);
 
   auto* car = root.AddComponent<Car>();
   car->carController = controller;
@@ -295,6 +296,7 @@ void BuildBike(GameObject& root, const BikeStyle& style) {
   controller->engineIdle = Loop(*Child(root, "EngineIdle", {}), "BikeIdle", 0.6f);
   controller->engineLow = Loop(*Child(root, "EngineLow", {}), "BikeLow", 0.6f);
   controller->engineHigh = Loop(*Child(root, "EngineHigh", {}), "BikeHigh", 0.6f);
+  controller->hornSound = Loop(*Child(root, "Horn", {}), "BikeHorn", 0.6f);
 
   auto* bike = root.AddComponent<Bike>();
   bike->bikeController = controller;
