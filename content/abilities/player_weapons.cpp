@@ -6,6 +6,7 @@
 
 #include "abilities/dash_motion.h"
 #include "abilities/weapon_selection.h"
+#include "content/damage/damage_parts.h"
 #include "content/scenes/ui_kit.h"
 #include "game/game_controller.h"
 #include "game/my_toggle.h"
@@ -56,11 +57,8 @@ constexpr std::array<const char*, WeaponSelection::kSlotCount> kSlotLabels = {
 
 const TemplateRef& ExplosionTemplate() {
   static const TemplateRef t = MakeTemplate("Explosion", [](GameObject& root) {
-    auto* shape = root.AddComponent<ShapeRenderer>();
-    shape->primitive = PrimitiveType::Sphere;
-    shape->size = Vector3(4, 4, 4);
-    shape->color = Color(1.0f, 0.55f, 0.1f, 0.8f);
-    root.AddComponent<PoolMember>()->returnAfter = 0.6f;
+    AddExplosionEffect(root, 1.0f, 7);
+    root.AddComponent<PoolMember>()->returnAfter = 1.8f;
   });
   return t;
 }

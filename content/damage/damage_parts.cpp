@@ -1,6 +1,7 @@
 #include "content/damage/damage_parts.h"
 
 #include <any>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/resources.h"
 #include "platform/core/transform.h"
+#include "platform/graphics/particle_effect.h"
 #include "platform/graphics/shape_renderer.h"
 #include "platform/math/color.h"
 #include "platform/math/quaternion.h"
@@ -67,10 +69,42 @@ ShapeRenderer* AddShape(GameObject& on, PrimitiveType p, Vector3 size, Color col
 
 }  // namespace
 
+void AddExplosionEffect(GameObject& root, float scale, uint64_t seed) {
+  // A fireball thrown up and out, and the dark smoke that rolls up after it.
+  auto* fire = GameObject::Create("Fire", root.transform())->AddComponent<ParticleEffect>();
+  fire->burstCount = 26;
+  fire->maxParticles = 26;
+  fire->lifetime = 0.7f;
+  fire->speed = 7.0f * scale;
+  fire->spread = 0.8f;
+  fire->drag = 4.0f;
+  fire->rise = 2.0f;
+  fire->startSize = 0.9f * scale;
+  fire->endSize = 2.2f * scale;
+  fire->startColor = Color(1.0f, 0.9f, 0.45f, 0.95f);
+  fire->endColor = Color(0.85f, 0.25f, 0.05f, 0.0f);
+  fire->offset = Vector3(0, 0.4f * scale, 0);
+  fire->seed = seed;
+  auto* smoke = GameObject::Create("Smoke", root.transform())->AddComponent<ParticleEffect>();
+  smoke->burstCount = 14;
+  smoke->maxParticles = 14;
+  smoke->lifetime = 1.6f;
+  smoke->speed = 3.0f * scale;
+  smoke->spread = 0.6f;
+  smoke->drag = 2.0f;
+  smoke->rise = 2.5f;
+  smoke->startSize = 1.0f * scale;
+  smoke->endSize = 3.2f * scale;
+  smoke->startColor = Color(0.25f, 0.22f, 0.2f, 0.8f);
+  smoke->endColor = Color(0.5f, 0.5f, 0.5f, 0.0f);
+  smoke->offset = Vector3(0, 0.8f * scale, 0);
+  smoke->seed = seed + 1;
+}
+
 const TemplateRef& VehicleExplosionTemplate() {
   static const TemplateRef t = MakeTemplate("VehicleExplosion", [](GameObject& root) {
-    AddShape(root, PrimitiveType::Sphere, Vector3(6, 6, 6), Color(1.0f, 0.45f, 0.05f, 0.85f));
-    root.AddComponent<PoolMember>()->returnAfter = 1.5f;
+    AddExplosionEffect(root, 1.5f, 11);
+    root.AddComponent<PoolMember>()->returnAfter = 2.2f;
   });
   return t;
 }
@@ -78,11 +112,23 @@ const TemplateRef& VehicleExplosionTemplate() {
 Damager* AddVehicleDamage(GameObject& vehicleRoot) {
   auto* damager = vehicleRoot.AddComponent<Damager>();
   for (int i = 0; i < 3; ++i) {
+    // Light grey, darker and black smoke rising from the bonnet, thicker at each stage.
     GameObject* smoke =
         GameObject::Create("DamageSmoke" + std::to_string(i), vehicleRoot.transform());
-    smoke->transform()->set_localPosition(Vector3(0, 1.8f, 0.9f));
-    AddShape(*smoke, PrimitiveType::Sphere, Vector3(0.8f, 0.8f, 0.8f) * (1.0f + 0.3f * i),
-             kSmoke[i]);
+    smoke->transform()->set_localPosition(Vector3(0, 1.1f, 0.9f));
+    auto* puffs = smoke->AddComponent<ParticleEffect>();
+    puffs->rate = 5.0f + 4.0f * static_cast<float>(i);
+    puffs->maxParticles = 24;
+    puffs->lifetime = 1.6f;
+    puffs->speed = 0.8f;
+    puffs->spread = 0.3f;
+    puffs->drag = 1.0f;
+    puffs->rise = 1.5f;
+    puffs->startSize = 0.35f;
+    puffs->endSize = 1.4f + 0.4f * static_cast<float>(i);
+    puffs->startColor = kSmoke[i];
+    puffs->endColor = Color(kSmoke[i].r, kSmoke[i].g, kSmoke[i].b, 0.0f);
+    puffs->seed = 100 + static_cast<uint64_t>(i);
     smoke->SetActive(false);
     damager->damageParticles.emplace_back(smoke);
   }
