@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -322,6 +323,12 @@ void UiDrawer::Walk(GameObject* go, Vector2 screen, float scale) {
 
 void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
                     ActionQueue& actions) {
+  const PointerState one[1] = {pointer};
+  Draw(engine, screen, std::span<const PointerState>(one), actions);
+}
+
+void UiDrawer::Draw(Engine& engine, Vector2 screen, std::span<const PointerState> pointers,
+                    ActionQueue& actions) {
   hits_.clear();
   hidden_.clear();
   engine_ = &engine;
@@ -338,13 +345,47 @@ void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
   });
   for (Canvas* c : canvases) Walk(c->gameObject(), screen, c->ScaleFactor(screen));
 
+  over_control_ = false;
+  for (size_t i = 0; i < pointers.size(); ++i) {
+    const PointerState& p = pointers[i];
+    Track& track = tracks_[p.id];
+    const Hit* hover = Pointer(p, track, actions);
+    // The first pointer is the mouse (or the first finger): it says whether a press was on the UI
+    // and shows what it is over.
+    if (i != 0) continue;
+    over_control_ = hover != nullptr;
+    if (hover && (hover->kind == kButton || hover->kind == kToggle)) {
+      bool live = true;
+      if (auto* b = dynamic_cast<Button*>(hover->target.get())) live = b->IsInteractable();
+      if (live) {
+        ImU32 shade = (p.down && track.pressed == hover->target) ? IM_COL32(0, 0, 0, 50)
+                                                                 : IM_COL32(255, 255, 255, 34);
+        dl_->AddRectFilled(V(hover->rect.x, hover->rect.y),
+                           V(hover->rect.xMax(), hover->rect.yMax()), shade, 6.0f);
+      }
+    }
+  }
+  // Fingers lifted and gone: their tracks go too.
+  for (auto it = tracks_.begin(); it != tracks_.end();) {
+    const bool present = std::any_of(pointers.begin(), pointers.end(),
+                                     [&](const PointerState& p) { return p.id == it->first; });
+    it = present || it->second.pressed || it->second.dragging || it->second.holding
+             ? std::next(it)
+             : tracks_.erase(it);
+  }
+  // A field that went away (its panel closed) stops taking text.
+  if (InputField* f = focused_.get(); f && !f->isActiveAndEnabled()) focused_.reset();
+}
+
+const UiDrawer::Hit* UiDrawer::Pointer(const PointerState& pointer, Track& track,
+                                       ActionQueue& actions) {
   // The topmost element under the pointer takes it.
   const Hit* hover = nullptr;
   for (const Hit& h : hits_)
     if ((h.target || h.kind == kBlocker) && Contains(h.rect, pointer.position)) hover = &h;
-  over_control_ = hover != nullptr;
+  const Hit* over = hover;
   if (hover && hover->kind == kBlocker) hover = nullptr;  // taken, and nothing to press
-  hovered_ = hover ? hover->target : Ref<Behaviour>();
+  Ref<Behaviour> hovered = hover ? hover->target : Ref<Behaviour>();
 
   auto stickOffset = [&](const Hit& h) {
     Vector2 c = h.rect.center();
@@ -359,14 +400,14 @@ void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
   };
 
   if (pointer.pressed) {
-    pressed_ = hovered_;
+    track.pressed = hovered;
     if (hover && hover->kind != kField && focused_) ClearFocus(actions);
     if (!hover && focused_) ClearFocus(actions);
     if (hover) {
       switch (hover->kind) {
         case kStick: {
           Ref<OnScreenStick> s(static_cast<OnScreenStick*>(hover->target.get()));
-          dragging_ = s;
+          track.dragging = s;
           Vector2 off = stickOffset(*hover);
           actions.push_back([s, off] {
             if (OnScreenStick* st = s.get()) st->Drag(off);
@@ -375,7 +416,7 @@ void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
         }
         case kPadButton: {
           Ref<OnScreenButton> b(static_cast<OnScreenButton*>(hover->target.get()));
-          holding_ = b;
+          track.holding = b;
           actions.push_back([b] {
             if (OnScreenButton* p = b.get()) p->SetPressed(true);
           });
@@ -394,7 +435,7 @@ void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
     }
   }
   if (pointer.down && !pointer.pressed) {
-    if (OnScreenStick* s = dragging_.get()) {
+    if (OnScreenStick* s = track.dragging.get()) {
       if (const Hit* h = findHit(s)) {
         Ref<OnScreenStick> ref(s);
         Vector2 off = stickOffset(*h);
@@ -404,8 +445,8 @@ void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
       }
     }
   }
-  if (pointer.down && pressed_) {
-    if (auto* sl = dynamic_cast<Slider*>(pressed_.get())) {
+  if (pointer.down && track.pressed) {
+    if (auto* sl = dynamic_cast<Slider*>(track.pressed.get())) {
       if (const Hit* h = findHit(sl); h && h->rect.width > 0) {
         Ref<Slider> ref(sl);
         float t = Mathf::Clamp01((pointer.position.x - h->rect.x) / h->rect.width);
@@ -416,8 +457,8 @@ void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
     }
   }
   if (pointer.released) {
-    if (pressed_ && pressed_ == hovered_ && hover) {
-      Ref<Behaviour> target = pressed_;
+    if (track.pressed && track.pressed == hovered && hover) {
+      Ref<Behaviour> target = track.pressed;
       if (hover->kind == kButton) {
         actions.push_back([target] {
           if (auto* b = dynamic_cast<Button*>(target.get())) b->Click();
@@ -428,35 +469,23 @@ void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
         });
       }
     }
-    pressed_.reset();
-    if (OnScreenStick* s = dragging_.get()) {
+    track.pressed.reset();
+    if (OnScreenStick* s = track.dragging.get()) {
       Ref<OnScreenStick> ref(s);
       actions.push_back([ref] {
         if (OnScreenStick* st = ref.get()) st->Release();
       });
     }
-    dragging_.reset();
-    if (OnScreenButton* b = holding_.get()) {
+    track.dragging.reset();
+    if (OnScreenButton* b = track.holding.get()) {
       Ref<OnScreenButton> ref(b);
       actions.push_back([ref] {
         if (OnScreenButton* p = ref.get()) p->SetPressed(false);
       });
     }
-    holding_.reset();
+    track.holding.reset();
   }
-  // A field that went away (its panel closed) stops taking text.
-  if (InputField* f = focused_.get(); f && !f->isActiveAndEnabled()) focused_.reset();
-
-  if (hover && (hover->kind == kButton || hover->kind == kToggle)) {
-    bool live = true;
-    if (auto* b = dynamic_cast<Button*>(hover->target.get())) live = b->IsInteractable();
-    if (live) {
-      ImU32 shade = (pointer.down && pressed_ == hovered_) ? IM_COL32(0, 0, 0, 50)
-                                                           : IM_COL32(255, 255, 255, 34);
-      dl_->AddRectFilled(V(hover->rect.x, hover->rect.y), V(hover->rect.xMax(), hover->rect.yMax()),
-                         shade, 6.0f);
-    }
-  }
+  return over;
 }
 
 }  // namespace cs::render

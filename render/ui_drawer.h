@@ -8,6 +8,8 @@
 // for the front end to run between frames.
 
 #include <functional>
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,9 @@ namespace cs::render {
 
 using ActionQueue = std::vector<std::function<void()>>;
 
+// One pointer: the mouse, or one finger on a touch screen (each finger its own `id`).
 struct PointerState {
+  int id = 0;
   Vector2 position;
   bool down = false;      // the left button is held
   bool pressed = false;   // went down this frame
@@ -47,6 +51,10 @@ class UiDrawer {
   // smallest one at least as big as it needs, so large titles stay sharp. Empty: ImGui's default.
   void SetFonts(std::vector<ImFont*> fonts) { fonts_ = std::move(fonts); }
   void Draw(Engine& engine, Vector2 screen, const PointerState& pointer, ActionQueue& actions);
+  // With several pointers at once (two thumbs: a stick and a button), each pressing, dragging
+  // and holding its own control. The first one is the mouse or the first finger.
+  void Draw(Engine& engine, Vector2 screen, std::span<const PointerState> pointers,
+            ActionQueue& actions);
 
   // The pointer is over the UI: a control, or a picture or label that catches the pointer (the
   // game should not also take the press as a shot).
@@ -61,6 +69,14 @@ class UiDrawer {
     Ref<Behaviour> target;
     int kind;  // see ui_drawer.cpp
   };
+  // What one pointer went down on and is dragging or holding.
+  struct Track {
+    Ref<Behaviour> pressed;
+    Ref<OnScreenStick> dragging;
+    Ref<OnScreenButton> holding;
+  };
+  // The pointer's work for this frame; returns the element it is over (a blocker too), or null.
+  const Hit* Pointer(const PointerState& pointer, Track& track, ActionQueue& actions);
   void Walk(GameObject* go, Vector2 screen, float scale);
   void DrawImage(Image* img, const Rect& r);
   void DrawMap(MapView* map, const Rect& r);
@@ -73,12 +89,9 @@ class UiDrawer {
   Engine* engine_ = nullptr;
   std::vector<Hit> hits_;
   std::vector<const void*> hidden_;  // graphics not to draw this frame (toggle marks, field labels)
-  Ref<Behaviour> pressed_;           // element the pointer went down on
-  Ref<OnScreenStick> dragging_;
-  Ref<OnScreenButton> holding_;
+  std::map<int, Track> tracks_;
   Ref<InputField> focused_;
   bool over_control_ = false;
-  Ref<Behaviour> hovered_;
 };
 
 }  // namespace cs::render
