@@ -17,6 +17,7 @@
 #include "platform/graphics/camera.h"
 #include "platform/graphics/on_screen_controls.h"
 #include "platform/graphics/shape_renderer.h"
+#include "platform/packages/third_person/humanoid_rig.h"
 #include "platform/packages/third_person/shooter_manager.h"
 #include "platform/packages/weapons/launcher.h"
 #include "platform/packages/weapons/object_pool.h"
@@ -33,6 +34,8 @@ namespace {
 
 // Where the weapons sit, in the character's space (its origin is the middle of the capsule).
 const Vector3 kRightHand{0.32f, 0.25f, 0.35f};
+// The grip, in the hand's own space.
+const Vector3 kInHand{0.0f, -0.07f, 0.02f};
 constexpr float kAimFieldOfView = 30.0f;
 
 struct GunSpec {
@@ -118,8 +121,12 @@ WeaponSelection* AddWeaponsToPlayer(GameObject& player) {
   ObjectPool* rockets = pools->AddPool(RocketTemplate(), 3, 8);
   pools->AddPool(ExplosionTemplate(), 3, 8);
 
-  auto* holder = GameObject::Create("Weapons", player.transform());
-  holder->transform()->set_localPosition(kRightHand);
+  // In the right hand of the body, which holds a gun forward; a character without one carries
+  // them at its right side.
+  auto* rig = player.GetComponent<HumanoidRig>();
+  Transform* hand = rig ? rig->bone(HumanoidBone::RightHand) : nullptr;
+  auto* holder = GameObject::Create("Weapons", hand ? hand : player.transform());
+  holder->transform()->set_localPosition(hand ? kInHand : kRightHand);
 
   auto* weapons = GameObject::Create("WeaponSelection")->AddComponent<WeaponSelection>();
   weapons->shooterManager = shooter;
