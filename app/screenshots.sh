@@ -3,6 +3,8 @@
 #   docs/menu.png      the main menu (after the first launch's profile editor is closed)
 #   docs/gameplay.png  the gameplay scene, reached through the menu by a scenario script
 #   docs/driving.png   behind the wheel: a car taken over from the traffic, driven down its lane
+#   docs/combat.png    a fight with a passer-by, and the police it brings
+#   docs/adbreak.png   the ad break, its Continue button beside the medium-rectangle ad
 # Builds the release preset first (into $CS_BUILD_DIR when set, else build/release). Needs no
 # real display.
 set -euo pipefail
@@ -11,8 +13,10 @@ source scripts/setup.sh
 cs_setup
 
 build="${CS_BUILD_DIR:-build/release}"
+jobs="$(cs_jobs)"
+((jobs > 6)) && jobs=6
 cmake --preset release -B "$build" >/dev/null
-cmake --build "$build" -j "$(cs_jobs)" --target city-sandbox
+cmake --build "$build" -j "$jobs" --target city-sandbox
 bin="$PWD/$build/city-sandbox"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -35,6 +39,7 @@ fresh-start
 ad-fail-next appopen 3 NoFill
 ad-fail-next interstitial 10 NoFill
 wait-until-scene MainMenu 5
+permission deny
 load-scene GamePlay
 wait-until-scene GamePlay 10
 wait frames 2
@@ -49,8 +54,89 @@ axis Vertical 1
 wait seconds 2.5
 EOF
 
+# Every picture answers the notification-permission dialog the menu asks first.
+cat >"$work/menu.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+wait-until-scene MainMenu 5
+permission deny
+wait-until-active MenuCanvas/ProfilePanel/CloseBtn 3
+click MenuCanvas/ProfilePanel/CloseBtn
+wait seconds 1
+EOF
+
+# On foot beside the start: the player, the HUD and the world weapons.
+cat >"$work/gameplay.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+permission deny
+load-scene GamePlay
+wait-until-scene GamePlay 10
+axis Horizontal 0.6
+wait seconds 0.8
+axis Horizontal 0
+wait seconds 0.5
+EOF
+
+# The player runs north up the car park and punches the Mini until it blows up: a star, and the
+# police car it sends on the minimap.
+cat >"$work/combat.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+permission deny
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait seconds 0.5
+axis Vertical 1
+wait seconds 5.2
+axis Vertical 0
+axis Horizontal -1
+wait seconds 1.0
+axis Horizontal 0
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.5
+EOF
+
+# A remote ad timer of 5 s brings the ad break early.
+cat >"$work/adbreak.txt" <<'EOF'
+fresh-start
+set-remote Inter_timer_ad 5
+ad-fail-next appopen 3 NoFill
+wait-until-scene MainMenu 5
+permission deny
+wait seconds 1.5
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait-until-active GameCanvas/AdBreakPanel 12
+wait realtime 1
+EOF
+
 # The profile editor's medium-rectangle ad would stay over the menu once the editor is closed.
-shot menu --set sim.ads.mrec.fillRate=0 --script tests/scenarios/first_launch_profile.txt
-shot gameplay --script tests/scenarios/play_to_gameplay.txt
+shot menu --set sim.ads.mrec.fillRate=0 --script "$work/menu.txt"
+shot gameplay --script "$work/gameplay.txt"
 shot driving --script "$work/driving.txt"
-echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png"
+shot combat --script "$work/combat.txt"
+shot adbreak --script "$work/adbreak.txt"
+echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/combat.png docs/adbreak.png"
