@@ -11,6 +11,14 @@ AdsIds::Values& Stored() {
   static AdsIds::Values values;
   return values;
 }
+struct SecondNetworkIds {
+  std::string banner;
+  std::string appOpen;
+};
+SecondNetworkIds& Second() {
+  static SecondNetworkIds ids;
+  return ids;
+}
 }  // namespace
 
 const std::string& AdsIds::InterstitialAdUnitId() {
@@ -35,6 +43,16 @@ const std::string& AdsIds::TenjinKey() {
   return Stored().tenjinKey;
 }
 
+const std::string& AdsIds::AdmobBannerId() {
+  return Second().banner;
+}
+const std::string& AdsIds::AdmobAppOpenId() {
+  return Second().appOpen;
+}
+void AdsIds::SetSecondNetwork(std::string bannerUnit, std::string appOpenUnit) {
+  Second() = {std::move(bannerUnit), std::move(appOpenUnit)};
+}
+
 void AdsIds::Configure(const Config& config) {
   Values v;
   v.interstitial = config.GetString("ads.mediation.interstitialUnit");
@@ -45,6 +63,8 @@ void AdsIds::Configure(const Config& config) {
   v.sdkKey = config.GetString("ads.mediation.sdkKey");
   v.tenjinKey = config.GetString("attribution.sdkKey");
   Set(std::move(v));
+  SetSecondNetwork(config.GetString("ads.secondNetwork.bannerUnit"),
+                   config.GetString("ads.secondNetwork.appOpenUnit"));
 }
 
 void AdsIds::Set(Values values) {

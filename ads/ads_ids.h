@@ -6,6 +6,7 @@
 //   ads.mediation.interstitialUnit  ads.mediation.rewardedUnit  ads.mediation.appOpenUnit
 //   ads.mediation.bannerUnit        ads.mediation.mrecUnit      ads.mediation.sdkKey
 //   attribution.sdkKey
+//   ads.secondNetwork.bannerUnit    ads.secondNetwork.appOpenUnit
 
 #include <string>
 
@@ -24,6 +25,10 @@ class AdsIds {
   static const std::string& MRECBannerAdUnitId();
   static const std::string& SDKKey();
   static const std::string& TenjinKey();
+  // The second network's banner and app-open ad units.
+  static const std::string& AdmobBannerId();
+  static const std::string& AdmobAppOpenId();
+  static void SetSecondNetwork(std::string bannerUnit, std::string appOpenUnit);
 
   struct Values {
     std::string interstitial;

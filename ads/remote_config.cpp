@@ -17,6 +17,18 @@ void Fetch(const char* key, T& field) {
 
 }  // namespace
 
+namespace {
+
+// The compiled defaults of the ranged numbers, taken before anything can change them.
+const struct {
+  int Inter_timer_ad = QXRemoteConfig::Inter_timer_ad;
+  int Rate_us_popup = QXRemoteConfig::Rate_us_popup;
+  int adDelayTime_sdk = QXRemoteConfig::adDelayTime_sdk;
+  int character_health_max = QXRemoteConfig::character_health_max;
+} kCompiled;
+
+}  // namespace
+
 void QXRemoteConfig::FetchRemoteVariables() {
   // The log filter follows the device list at once, so it already applies to the lines the
   // other fetches write.
@@ -25,6 +37,33 @@ void QXRemoteConfig::FetchRemoteVariables() {
   if (std::string_view(#name) == "deviceIds") SetLogStatus();
   CS_QX_REMOTE_SETTINGS(CS_QX_REMOTE_FETCH)
 #undef CS_QX_REMOTE_FETCH
+  KeepInRange();
+}
+
+void QXRemoteConfig::KeepInRange() {
+  // A remote number outside what the game can live with (an ad break every second, a negative
+  // health) is a bad document, not a choice: the compiled default stands in, with a warning.
+  struct Range {
+    const char* name;
+    int* value;
+    int compiledDefault;
+    int min;
+    int max;
+  };
+  const Range ranges[] = {
+      {"Inter_timer_ad", &Inter_timer_ad, kCompiled.Inter_timer_ad, kMinAdTimerSeconds, 24 * 3600},
+      {"Rate_us_popup", &Rate_us_popup, kCompiled.Rate_us_popup, 0, 24 * 3600},
+      {"adDelayTime_sdk", &adDelayTime_sdk, kCompiled.adDelayTime_sdk, 0, 3600},
+      {"character_health_max", &character_health_max, kCompiled.character_health_max, 1,
+       1000000},
+  };
+  for (const Range& r : ranges) {
+    if (*r.value >= r.min && *r.value <= r.max) continue;
+    Log::Warning("Remote value " + std::string(r.name) + " = " + std::to_string(*r.value) +
+                 " is outside " + std::to_string(r.min) + ".." + std::to_string(r.max) +
+                 "; using the default " + std::to_string(r.compiledDefault));
+    *r.value = r.compiledDefault;
+  }
 }
 
 void QXRemoteConfig::SetLogStatus() {

@@ -51,8 +51,13 @@ class QXRemoteConfig {
   CS_QX_REMOTE_SETTINGS(CS_QX_REMOTE_FIELD)
 #undef CS_QX_REMOTE_FIELD
 
-  // Replaces every field by its remote value, keeping the current value for an absent key.
+  // The shortest gameplay ad interval a remote document may set.
+  static constexpr int kMinAdTimerSeconds = 10;
+
+  // Replaces every field by its remote value, keeping the current value for an absent key; a
+  // number out of its sane range (KeepInRange) falls back to its compiled default.
   static void FetchRemoteVariables();
+  static void KeepInRange();
   // Full log on a device of `deviceIds`, warnings and errors only everywhere else.
   static void SetLogStatus();
 

@@ -10,6 +10,10 @@ namespace cs {
 
 class Config;
 
+// The longest run --frames and --seconds may ask for (about 19 days at 60 frames a second).
+inline constexpr long long kMaxRunFrames = 100'000'000;
+inline constexpr double kMaxRunSeconds = 1'600'000.0;
+
 struct AppOptions {
   bool headless = false;
   long long frames = -1;
@@ -25,6 +29,11 @@ struct AppOptions {
   int width = 1280;
   int height = 720;
   bool verbose = false;
+  // Delays every background task by a random real time drawn from this seed (0: off), to shake
+  // the threads' timing; a headless run must come out the same.
+  uint64_t jitterSeed = 0;
+  // Writes the session as a scenario script to this file as it runs (see session_recorder.h).
+  std::string record;
 };
 
 // Process exit codes.
@@ -36,7 +45,8 @@ constexpr int kExitUsage = 2;
 // else the one in the source tree. Empty when neither exists.
 std::string DefaultConfigPath(const std::string& argv0);
 
-// Reads the file and applies the --set overrides. False (with the reason) when a file that was
+// Reads the shipped configuration, lays a --config file over it and applies the --set
+// overrides (unknown keys and values of the wrong kind are warnings). False (with the reason) when a file that was
 // asked for cannot be read or an override is malformed.
 bool LoadAppConfig(const AppOptions& opt, Config& config, std::string& error);
 

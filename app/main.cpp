@@ -1,5 +1,6 @@
 // city-sandbox: the windowed game, or the same game headless on a virtual clock.
 #include <CLI/CLI.hpp>
+#include <sys/stat.h>
 #include <cstdio>
 #include <string>
 
@@ -22,13 +23,16 @@ const char* kHeadlessHint =
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Everything the game writes (preferences, analytics, logs) is the player's alone.
+  ::umask(077);
   cs::AppOptions opt;
   CLI::App cli{"CitySandbox: an open-world action sandbox"};
   cli.add_flag("--headless", opt.headless,
                "Run without a window, on the virtual clock, as fast as possible");
-  cli.add_option("--frames", opt.frames, "Stop after this many frames");
-  cli.add_option("--seconds", opt.seconds,
-                 "Stop after this many seconds (simulated when headless)");
+  cli.add_option("--frames", opt.frames, "Stop after this many frames")
+      ->check(CLI::Range(0LL, cs::kMaxRunFrames));
+  cli.add_option("--seconds", opt.seconds, "Stop after this many seconds (simulated when headless)")
+      ->check(CLI::Range(0.0, cs::kMaxRunSeconds));
   cli.add_option("--seed", opt.seed, "Seed of the random generator");
   cli.add_option("--data-dir", opt.dataDir, "Folder for preferences, analytics and the log");
   cli.add_option("--config", opt.configPath, "Configuration file (JSON)");
@@ -39,9 +43,14 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", opt.screenshot,
                  "Write a PNG of the last frame and exit (windowed)");
   cli.add_flag("--mute", opt.mute, "No sound");
-  cli.add_option("--width", opt.width, "Window width");
-  cli.add_option("--height", opt.height, "Window height");
+  cli.add_option("--width", opt.width, "Window width")->check(CLI::Range(64, 16384));
+  cli.add_option("--height", opt.height, "Window height")->check(CLI::Range(64, 16384));
   cli.add_flag("--verbose", opt.verbose, "Log every line to the console");
+  cli.add_option("--record", opt.record,
+                 "Write the session as a scenario script to FILE as it runs (replay it with "
+                 "--headless --script FILE)");
+  cli.add_option("--jitter", opt.jitterSeed,
+                 "Delay every background task by a random real time from this seed (0: off)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

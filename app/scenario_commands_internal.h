@@ -24,6 +24,10 @@ inline bool ParseDouble(const std::string& s, double& out) {
   return true;
 }
 
+// The longest single wait a script may ask for: a day of game time, or a million frames.
+inline constexpr double kMaxWaitSeconds = 86400.0;
+inline constexpr long long kMaxWaitFrames = 1'000'000;
+
 inline bool ParseLong(const std::string& s, long long& out) {
   if (s.empty()) return false;
   char* end = nullptr;

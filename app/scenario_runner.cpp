@@ -131,8 +131,24 @@ bool ScenarioRunner::LogContains(std::string_view fragment) const {
 }
 
 void ScenarioRunner::Step() {
+  if (!limit_reached_.empty()) return;
+  if (max_frames_ >= 0 && static_cast<long long>(frames_) >= max_frames_) {
+    limit_reached_ = "the run reached its limit of " + std::to_string(max_frames_) + " frames";
+  } else if (max_seconds_ >= 0 && engine_.time().unscaledTime - start_seconds_ >= max_seconds_) {
+    limit_reached_ = "the run reached its limit of " + Fmt(max_seconds_) + " s";
+  }
+  if (!limit_reached_.empty()) {
+    engine_.RequestQuit();
+    return;
+  }
   stepFrame();
   ++frames_;
+}
+
+void ScenarioRunner::SetRunLimits(long long maxFrames, double maxSeconds) {
+  max_frames_ = maxFrames;
+  max_seconds_ = maxSeconds;
+  start_seconds_ = engine_.time().unscaledTime;
 }
 
 bool ScenarioRunner::Load(std::string_view script) {
@@ -215,7 +231,8 @@ bool ScenarioRunner::Run() {
   if (!error_.empty()) return false;
   for (const ScenarioCommand& c : script_) {
     std::string why;
-    if (!Execute(c, why)) return Fail(c, why);
+    if (!Execute(c, why)) return Fail(c, limit_reached_.empty() ? why : limit_reached_);
+    if (!limit_reached_.empty()) return Fail(c, limit_reached_);
   }
   passed_ = true;
   return true;
@@ -246,6 +263,7 @@ bool ScenarioRunner::Execute(const ScenarioCommand& c, std::string& why) {
     why = "unknown command";
     return false;
   }
+  if (onCommand) onCommand(c);
   try {
     return it->second.handler(c, why);
   } catch (const std::exception& e) {

@@ -57,6 +57,8 @@ class ScenarioRunner {
   ScenarioRunner& operator=(const ScenarioRunner&) = delete;
 
   std::function<void()> stepFrame;
+  // Called with each command just before it runs (a session recording listens).
+  std::function<void(const ScenarioCommand&)> onCommand;
 
   // The engine the runner steps (for commands added with AddCommand).
   Engine& engine() const { return engine_; }
@@ -79,6 +81,9 @@ class ScenarioRunner {
 
   // One frame, counted in the summary.
   void Step();
+  // Bounds a scripted run (the command line's --frames and --seconds; negative: no bound). A
+  // run that reaches its bound stops and fails, naming the line it was on.
+  void SetRunLimits(long long maxFrames, double maxSeconds);
 
   // What went wrong, or empty; and the script line of the failing command (0 when none).
   const std::string& error() const { return error_; }
@@ -130,6 +135,10 @@ class ScenarioRunner {
   bool ran_ = false;
   bool passed_ = false;
   uint64_t frames_ = 0;
+  long long max_frames_ = -1;
+  double max_seconds_ = -1.0;
+  double start_seconds_ = 0.0;
+  std::string limit_reached_;
   std::chrono::steady_clock::time_point wall_start_;
   std::vector<std::string> events_;
   std::vector<std::string> scenes_;

@@ -17,8 +17,8 @@ void AddWaitCommands(ScenarioRunner& runner) {
     const std::string& unit = c.args[0];
     if (unit == "frames" || unit == "frame") {
       long long n = 0;
-      if (!ParseLong(c.args[1], n) || n < 0) {
-        why = "the frame count must be a whole number >= 0";
+      if (!ParseLong(c.args[1], n) || n < 0 || n > kMaxWaitFrames) {
+        why = "the frame count must be a whole number from 0 to " + std::to_string(kMaxWaitFrames);
         return false;
       }
       for (long long i = 0; i < n; ++i) {
@@ -31,8 +31,8 @@ void AddWaitCommands(ScenarioRunner& runner) {
       return true;
     }
     double s = 0;
-    if (!ParseDouble(c.args[1], s) || s < 0) {
-      why = "the seconds must be a number >= 0";
+    if (!ParseDouble(c.args[1], s) || s < 0 || s > kMaxWaitSeconds) {
+      why = "the seconds must be a number from 0 to " + Fmt(kMaxWaitSeconds);
       return false;
     }
     if (unit == "seconds" || unit == "second") {
@@ -52,8 +52,8 @@ void AddWaitCommands(ScenarioRunner& runner) {
   });
 
   auto timeout = [](const ScenarioCommand& c, double& out, std::string& why) {
-    if (!ParseDouble(c.args.back(), out) || out < 0) {
-      why = "the last argument must be a timeout in seconds";
+    if (!ParseDouble(c.args.back(), out) || out < 0 || out > kMaxWaitSeconds) {
+      why = "the last argument must be a timeout in seconds, at most " + Fmt(kMaxWaitSeconds);
       return false;
     }
     return true;

@@ -3,7 +3,9 @@
 #   docs/menu.png      the main menu (after the first launch's profile editor is closed)
 #   docs/gameplay.png  the gameplay scene, reached through the menu by a scenario script
 #   docs/driving.png   behind the wheel: a car taken over from the traffic, driven down its lane
-#   docs/combat.png    a fight with a passer-by, and the police it brings
+#   docs/tank.png      the tank firing across the car park
+#   docs/train.png     the passenger train at the station
+#   docs/combat.png    a car punched until it blows up, and the police it brings
 #   docs/adbreak.png   the ad break, its Continue button beside the medium-rectangle ad
 # Builds the release preset first (into $CS_BUILD_DIR when set, else build/release). Needs no
 # real display.
@@ -39,10 +41,10 @@ fresh-start
 ad-fail-next appopen 3 NoFill
 ad-fail-next interstitial 10 NoFill
 wait-until-scene MainMenu 5
-permission deny
 load-scene GamePlay
 wait-until-scene GamePlay 10
 wait frames 2
+permission deny
 axis Vertical -1
 wait seconds 4.6
 axis Vertical 0
@@ -52,6 +54,51 @@ key E
 wait-until-active CarCamera 10
 axis Vertical 1
 wait seconds 2.5
+EOF
+
+# Aboard the tank parked in the car park, the gun fired at the car across it; the picture is
+# the frame after the shot, with the muzzle flash.
+cat >"$work/tank.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait frames 2
+permission deny
+axis Vertical -1
+axis Horizontal 0.8
+wait-until-active GameCanvas/EnterBtn 10
+axis Vertical 0
+axis Horizontal 0
+key E
+wait seconds 2
+press Shoot
+wait frames 1
+EOF
+
+# The walk of tests/scenarios/ride_train.txt to the station, then aboard the passenger train.
+cat >"$work/train.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 30 NoFill
+wait-until-scene MainMenu 5
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait frames 2
+permission deny
+axis Horizontal 1
+wait seconds 6
+axis Horizontal 0
+axis Vertical 1
+wait seconds 49.3
+axis Vertical 0
+axis Horizontal 1
+wait-until-active GameCanvas/EnterBtn 15
+axis Horizontal 0
+key E
+wait seconds 2
 EOF
 
 # Every picture answers the notification-permission dialog the menu asks first.
@@ -137,6 +184,9 @@ EOF
 shot menu --set sim.ads.mrec.fillRate=0 --script "$work/menu.txt"
 shot gameplay --script "$work/gameplay.txt"
 shot driving --script "$work/driving.txt"
+shot tank --script "$work/tank.txt"
+shot train --script "$work/train.txt"
 shot combat --script "$work/combat.txt"
 shot adbreak --script "$work/adbreak.txt"
-echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/combat.png docs/adbreak.png"
+echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/tank.png" \
+  "docs/train.png docs/combat.png docs/adbreak.png"

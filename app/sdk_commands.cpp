@@ -35,6 +35,16 @@ bool ParseFormat(const std::string& s, MediationAdFormat& out) {
   return true;
 }
 
+bool ParseNetworkFormat(const std::string& s, NetworkAdFormat& out) {
+  if (s == "banner")
+    out = NetworkAdFormat::Banner;
+  else if (s == "appopen" || s == "app-open")
+    out = NetworkAdFormat::AppOpen;
+  else
+    return false;
+  return true;
+}
+
 bool ParseError(const std::string& s, MediationErrorCode& out) {
   const std::pair<const char*, MediationErrorCode> names[] = {
       {"NoFill", MediationErrorCode::NoFill},
@@ -163,6 +173,55 @@ void AddSdkCommands(ScenarioRunner& runner) {
     if (!m) return false;
     m->SucceedNextLoads(f, n, latency);
     return true;
+  });
+  // The second ad network: its banner and app-open loads, and what its banner and the
+  // mediation banner show.
+  runner.AddCommand("network-fail-next", 2, 2, [](const ScenarioCommand& c, std::string& why) {
+    NetworkAdFormat f;
+    int n = 0;
+    if (!ParseNetworkFormat(c.args[0], f))
+      return why = "network-fail-next takes banner or appopen", false;
+    if (!ParseCount(c.args[1], n)) return why = "the count must be a whole number", false;
+    auto* s = AdSdks::SimulatedSecondNetwork();
+    if (!s) return why = "the second ad network is not the simulated one", false;
+    s->FailNextLoads(f, n, NetworkErrorCode::NoFill);
+    return true;
+  });
+  runner.AddCommand("network-fill-next", 3, 3, [](const ScenarioCommand& c, std::string& why) {
+    NetworkAdFormat f;
+    int n = 0;
+    double latency = 0;
+    if (!ParseNetworkFormat(c.args[0], f))
+      return why = "network-fill-next takes banner or appopen", false;
+    if (!ParseCount(c.args[1], n)) return why = "the count must be a whole number", false;
+    if (!ParseSeconds(c.args[2], latency)) return why = "the latency must be seconds >= 0", false;
+    auto* s = AdSdks::SimulatedSecondNetwork();
+    if (!s) return why = "the second ad network is not the simulated one", false;
+    s->SucceedNextLoads(f, n, latency);
+    return true;
+  });
+  runner.AddCommand("expect-banners", 2, 2, [](const ScenarioCommand& c, std::string& why) {
+    auto want = [&](const std::string& a, bool& out) {
+      if (a != "shown" && a != "hidden") return false;
+      out = a == "shown";
+      return true;
+    };
+    bool network = false, mediation = false;
+    if (!want(c.args[0], network) || !want(c.args[1], mediation))
+      return why =
+                 "expect-banners takes shown/hidden for the second network, then for the mediation "
+                 "SDK",
+             false;
+    bool networkShown = false, mediationShown = false;
+    if (auto* s = AdSdks::SimulatedSecondNetwork())
+      for (const auto& b : s->Banners()) networkShown |= b.visible && b.loaded;
+    if (auto* m = AdSdks::SimulatedMediation())
+      for (const auto& v : m->Views())
+        mediationShown |= v.format == MediationAdFormat::Banner && v.visible;
+    if (networkShown == network && mediationShown == mediation) return true;
+    why = std::string("the second network's banner is ") + (networkShown ? "shown" : "hidden") +
+          ", the mediation banner is " + (mediationShown ? "shown" : "hidden");
+    return false;
   });
   runner.AddCommand("ad-show-fail-next", 2, 2, [](const ScenarioCommand& c, std::string& why) {
     MediationAdFormat f;

@@ -11,12 +11,11 @@
 #include "animals/animal_camera.h"
 #include "animals/controlable_animal.h"
 #include "game/save_data.h"
-#include "platform/core/log.h"
-#include "world/damage.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/packages/helicopter/helicopter_camera.h"
@@ -38,13 +37,13 @@
 #include "vehicles/boat.h"
 #include "vehicles/train.h"
 #include "vehicles/vehicle_interaction.h"
+#include "world/damage.h"
 #include "world/police_system.h"
 #include "world/zombie_manager.h"
 
 namespace cs {
 
 namespace {
-
 
 // The stored unlock flag of a world weapon slot; null for a slot that has none.
 const StoredBool* WeaponUnlockFlag(int index) {
@@ -302,6 +301,11 @@ std::pair<Transform*, Transform*> GameController::HandOverAnimal(Component* vehi
     cam->SetTarget(animal);
   }
   return {animal, animal};
+}
+
+void GameController::ShowVehicleControls(ControlMode mode, bool show) {
+  if (mode == ControlMode::Tank) SetActive(tankUiBtns, show);
+  if (mode == ControlMode::Train) SetActive(trainUI, show);
 }
 
 void GameController::SwitchToCarControll(CarController* carController) {

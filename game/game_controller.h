@@ -155,6 +155,7 @@ class GameController : public Behaviour, public GameSession {
   bool PlayerIsSwimming() const override;
   GameMode CurrentGameMode() const override { return currentGameMode; }
   void VehicleDestroyed(GameObject* vehicle) override;
+  void ShowVehicleControls(ControlMode mode, bool show) override;
   void OfferWorldWeapon(GameObject* pickUpObject, int index, bool sendEvent,
                         const std::string& eventName) override {
     UnlockEvnWeaponByAd(pickUpObject, index, sendEvent, eventName);

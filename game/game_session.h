@@ -42,6 +42,10 @@ class GameSession {
   virtual Transform* CurrentPlayerTransform() const = 0;
   virtual Transform* CharacterTransform() const = 0;
 
+  // Shows or hides the controls a vehicle switches itself besides its mode's control set: the
+  // tank's fire buttons (Tank) and the train's control set (Train). Other modes have none.
+  virtual void ShowVehicleControls(ControlMode /*mode*/, bool /*show*/) {}
+
   // --- the enter button ---
   // Makes `interactable` the one the enter button acts on (null withdraws whatever is offered).
   virtual void SetInteractable(InteractableRef interactable) = 0;

@@ -16,6 +16,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
+#include "platform/core/system_notice.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/visibility_system.h"
 #include "platform/input/input.h"
@@ -28,6 +29,22 @@
 
 namespace cs::render {
 namespace {
+
+// Notices the player must see (progress not saved, an unusable data folder), on top of
+// everything, in a red strip across the top of the screen.
+void DrawSystemNotices(Vector2 screen) {
+  const std::vector<std::string> notices = SystemNotice::All();
+  if (notices.empty()) return;
+  ImDrawList* draw = ImGui::GetForegroundDrawList();
+  const float line = ImGui::GetTextLineHeightWithSpacing();
+  const float height = line * static_cast<float>(notices.size()) + 12.0f;
+  draw->AddRectFilled(ImVec2(0, 0), ImVec2(screen.x, height), IM_COL32(150, 20, 20, 230));
+  float y = 6.0f;
+  for (const std::string& text : notices) {
+    draw->AddText(ImVec2(12.0f, y), IM_COL32(255, 255, 255, 255), text.c_str());
+    y += line;
+  }
+}
 
 KeyCode MapKey(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z)
@@ -307,6 +324,7 @@ bool FrontEnd::PumpEvents() {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
           // Keys released while the window is away would otherwise stay held.
           Input::ResetAll();
+          if (onPlayerAction) onPlayerAction("reset-input");
           for (float& a : m.keyAxes) a = 0.0f;
           m.stdAxes[0] = m.stdAxes[1] = 0.0f;
           for (bool& b : m.keyButtons) b = false;
@@ -319,9 +337,11 @@ bool FrontEnd::PumpEvents() {
         if (InputField* f = m.ui.focusedField(); f && down) {
           Ref<InputField> ref(f);
           if (e.key.keysym.sym == SDLK_BACKSPACE) {
-            m.actions.push_back([ref] {
-              if (InputField* g = ref.get()) g->Backspace();
-            });
+            m.actions.push_back({[ref] {
+                                   InputField* g = ref.get();
+                                   return g && g->Backspace();
+                                 },
+                                 "backspace " + ScriptWord(ObjectPath(f->gameObject()))});
           } else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
                      e.key.keysym.sym == SDLK_ESCAPE) {
             m.ui.ClearFocus(m.actions);
@@ -329,6 +349,11 @@ bool FrontEnd::PumpEvents() {
           break;
         }
         if (down && e.key.keysym.sym == SDLK_F3 && !e.key.repeat) m.overlay = !m.overlay;
+        if (e.key.keysym.sym == SDLK_F9) {
+          // The recording's own key never reaches the game (nor the recording).
+          if (down && !e.key.repeat && onRecordKey) onRecordKey();
+          break;
+        }
         KeyCode kc = MapKey(e.key.keysym.sym);
         if (kc != KeyCode::None && !e.key.repeat) Input::SetKey(kc, down);
         break;
@@ -337,9 +362,12 @@ bool FrontEnd::PumpEvents() {
         if (InputField* f = m.ui.focusedField()) {
           Ref<InputField> ref(f);
           std::string text = e.text.text;
-          m.actions.push_back([ref, text] {
-            if (InputField* g = ref.get()) g->Type(text);
-          });
+          m.actions.push_back(
+              {[ref, text] {
+                 InputField* g = ref.get();
+                 return g && g->Type(text);
+               },
+               "type-text " + ScriptWord(ObjectPath(f->gameObject())) + " " + ScriptWord(text)});
         }
         break;
       case SDL_MOUSEBUTTONDOWN:
@@ -414,7 +442,8 @@ bool FrontEnd::PumpEvents() {
   // What the player did on the UI during the last frame reaches the game now, between frames.
   ActionQueue run;
   run.swap(m.actions);
-  for (auto& a : run) a();
+  for (auto& a : run)
+    if (a() && !a.record.empty() && onPlayerAction) onPlayerAction(a.record);
 
   if (m.engine) {
     if (auto* vis = m.engine->FindSystem<VisibilitySystem>(); vis && m.height > 0)
@@ -471,6 +500,7 @@ void FrontEnd::Impl::Render() {
   sdk.DrawViews(screen);
   sdk.DrawModal(*engine, screen, actions);
   if (overlay) DrawOverlay();
+  DrawSystemNotices(screen);
 
   ImGui::Render();
   glViewport(0, 0, width, height);

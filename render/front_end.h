@@ -11,6 +11,7 @@
 //   if (!fe.Open(engine, {})) ...;
 //   while (fe.PumpEvents()) engine.Tick();   // Tick draws through engine.renderer
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,14 @@ class FrontEnd {
   // Reads window, keyboard and mouse events and hands the game what the player did since the
   // last frame (input states, clicks, typing). False once the window has been closed.
   bool PumpEvents();
+
+  // Each thing the player did on the UI, the ads and the phone's dialogs, as the scenario
+  // command that does the same ("click PATH", "type-text PATH TEXT", "ad-close", ...), reported
+  // between frames as it reaches the game; also "reset-input" when the window loses the focus.
+  // Input states (keys, sticks, pad buttons) are not reported: a recording samples them.
+  std::function<void(const std::string&)> onPlayerAction;
+  // F9: start or stop writing the session recording.
+  std::function<void()> onRecordKey;
 
   // The next drawn frame is also written to `path` as a PNG.
   void RequestScreenshot(const std::string& path);

@@ -14,8 +14,10 @@
 namespace cs::render {
 namespace {
 
-// Per instance: the shape's centre, its three scaled local axes in world space, its colour.
-constexpr int kInstanceFloats = 3 + 9 + 4;
+// Per instance: the shape's centre, its three scaled local axes in world space, its colour,
+// and its main texture's stripes (repeats along v, offset, contrast; no stripes at 0 repeats).
+constexpr int kInstanceFloats = 3 + 9 + 4 + 3;
+constexpr int kInstanceAttributes = 6;
 
 const char* kVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -25,10 +27,13 @@ layout(location = 3) in vec3 iAxisX;
 layout(location = 4) in vec3 iAxisY;
 layout(location = 5) in vec3 iAxisZ;
 layout(location = 6) in vec4 iColor;
+layout(location = 7) in vec3 iStripes;
 uniform mat4 uViewProj;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec4 vColor;
+out vec3 vStripes;
+out float vV;
 vec3 inv(vec3 a) { float d = dot(a, a); return d > 1e-12 ? a / d : vec3(0.0); }
 void main() {
   vec3 world = iOrigin + iAxisX * aPos.x + iAxisY * aPos.y + iAxisZ * aPos.z;
@@ -36,6 +41,9 @@ void main() {
   vNormal = inv(iAxisX) * aNormal.x + inv(iAxisY) * aNormal.y + inv(iAxisZ) * aNormal.z;
   vWorld = world;
   vColor = iColor;
+  vStripes = iStripes;
+  // The texture's v runs along the unit shape's Z, 0 at its back and 1 at its front.
+  vV = aPos.z + 0.5;
   gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
@@ -44,6 +52,8 @@ const char* kFragment = R"(#version 330 core
 in vec3 vNormal;
 in vec3 vWorld;
 in vec4 vColor;
+in vec3 vStripes;
+in float vV;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform float uAmbient;
@@ -58,7 +68,13 @@ void main() {
   float diffuse = max(dot(n, -uLightDir), 0.0);
   // A little sky light from above so faces away from the sun keep their shape.
   float sky = 0.5 + 0.5 * n.y;
-  vec3 lit = vColor.rgb * (uLightColor * diffuse + vec3(uAmbient) * (0.6 + 0.4 * sky));
+  vec3 base = vColor.rgb;
+  if (vStripes.x > 0.0) {
+    // Five links in each repeat of the texture.
+    float v = fract((vV * vStripes.x + vStripes.y) * 5.0);
+    base *= mix(1.0, 1.0 - vStripes.z, step(0.5, v));
+  }
+  vec3 lit = base * (uLightColor * diffuse + vec3(uAmbient) * (0.6 + 0.4 * sky));
   float fog = clamp((length(toEye) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
   fragColor = vec4(mix(lit, uFogColor, fog * fog), vColor.a);
 }
@@ -164,9 +180,9 @@ bool SceneRenderer::Init() {
     glGenBuffers(1, &m.instances);
     glBindBuffer(GL_ARRAY_BUFFER, m.instances);
     const GLsizei stride = kInstanceFloats * sizeof(float);
-    const int sizes[5] = {3, 3, 3, 3, 4};
+    const int sizes[kInstanceAttributes] = {3, 3, 3, 3, 4, 3};
     int offset = 0;
-    for (int a = 0; a < 5; ++a) {
+    for (int a = 0; a < kInstanceAttributes; ++a) {
       GLuint loc = static_cast<GLuint>(2 + a);
       glEnableVertexAttribArray(loc);
       glVertexAttribPointer(
@@ -200,9 +216,18 @@ void SceneRenderer::Draw(VisibilitySystem* shapes, Camera* camera, int width, in
     Vector3 ay = q * Vector3::up() * s.y;
     Vector3 az = q * Vector3::forward() * s.z;
     auto& b = (r->color.a < 0.99f ? clear_batch_ : batch_)[static_cast<int>(r->primitive)];
-    const float v[kInstanceFloats] = {o.x,        o.y,        o.z,        ax.x,      ax.y, ax.z,
-                                      ay.x,       ay.y,       ay.z,       az.x,      az.y, az.z,
-                                      r->color.r, r->color.g, r->color.b, r->color.a};
+    float repeats = 0.0f, shift = 0.0f, contrast = 0.0f;
+    if (const Material* m = r->sharedMaterial.get()) {
+      const MaterialTexture* tex = m->GetTexture(Material::kMainTexture);
+      if (tex && tex->pattern == TexturePattern::Stripes) {
+        repeats = tex->scale.y;
+        shift = tex->offset.y - std::floor(tex->offset.y);
+        contrast = tex->contrast;
+      }
+    }
+    const float v[kInstanceFloats] = {
+        o.x,  o.y,  o.z,        ax.x,       ax.y,       ax.z,       ay.x,    ay.y,  ay.z,    az.x,
+        az.y, az.z, r->color.r, r->color.g, r->color.b, r->color.a, repeats, shift, contrast};
     b.insert(b.end(), v, v + kInstanceFloats);
   }
 

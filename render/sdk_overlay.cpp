@@ -128,14 +128,15 @@ void SdkOverlay::DrawModal(Engine& engine, Vector2 screen, ActionQueue& actions)
 
     ImVec2 cta(screen.x * 0.3f, screen.y * 0.1f);
     ImGui::SetCursorScreenPos(ImVec2((screen.x - cta.x) * 0.5f, screen.y * 0.7f));
-    if (ImGui::Button("Learn more##ad", cta)) actions.push_back([] { AdSdks::Stage().Click(); });
+    if (ImGui::Button("Learn more##ad", cta))
+      actions.push_back({[] { return AdSdks::Stage().Click(); }, "ad-tap"});
 
     float s = screen.y * 0.08f;
     ImVec2 corner(screen.x - s - 20, 20);
     if (stage.CanClose()) {
       ImGui::SetCursorScreenPos(corner);
       if (ImGui::Button("X##close-ad", ImVec2(s, s)))
-        actions.push_back([] { AdSdks::Stage().Close(); });
+        actions.push_back({[] { return AdSdks::Stage().Close(); }, "ad-close"});
     } else {
       // The countdown ring where the close button will be.
       ImVec2 c(corner.x + s * 0.5f, corner.y + s * 0.5f);
@@ -189,14 +190,16 @@ void SdkOverlay::DrawModal(Engine& engine, Vector2 screen, ActionQueue& actions)
       std::string cancel =
           (d.request.cancelText.empty() ? "Cancel" : d.request.cancelText) + "##cancel";
       if (ImGui::Button(cancel.c_str()))
-        actions.push_back([device, id] { device->PressDialogButton(id, DialogButton::Negative); });
+        actions.push_back({[device, id] { device->PressDialogButton(id, DialogButton::Negative); },
+                           "dialog-press cancel"});
       ImGui::SameLine();
     }
     std::string ok = (d.request.okText.empty() ? "OK" : d.request.okText) + "##ok";
     if (ImGui::Button(ok.c_str())) {
       std::string text = d.request.kind == DialogKind::Prompt ? typed : "";
       actions.push_back(
-          [device, id, text] { device->PressDialogButton(id, DialogButton::Positive, text); });
+          {[device, id, text] { device->PressDialogButton(id, DialogButton::Positive, text); },
+           "dialog-press ok" + (text.empty() ? std::string() : " " + ScriptWord(text))});
       prompt_text_.erase(id);
     }
     endDialog();
@@ -210,21 +213,23 @@ void SdkOverlay::DrawModal(Engine& engine, Vector2 screen, ActionQueue& actions)
     ImGui::Spacing();
     bool answered = false;
     if (ImGui::Button("Don't allow")) {
-      actions.push_back([device] { device->AnswerPermissionRequest(false); });
+      actions.push_back({[device] { device->AnswerPermissionRequest(false); }, "permission deny"});
       answered = true;
     }
     ImGui::SameLine();
     if (ImGui::Button("Allow")) {
-      actions.push_back([device] { device->AnswerPermissionRequest(true); });
+      actions.push_back({[device] { device->AnswerPermissionRequest(true); }, "permission allow"});
       answered = true;
     }
     const bool outside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
                          !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);
     endDialog();
     if (outside && !answered)
-      actions.push_back([device] {
-        if (device->pendingPermissionRequest()) device->AnswerPermissionRequest(false);
-      });
+      actions.push_back({[device] {
+                           if (device->pendingPermissionRequest())
+                             device->AnswerPermissionRequest(false);
+                         },
+                         "permission deny"});
   }
 
   double now = engine.clock().Seconds();

@@ -71,12 +71,32 @@ ImFont* UiDrawer::FontFor(float size) const {
   return fonts_.empty() ? ImGui::GetFont() : fonts_.back();
 }
 
+std::string ObjectPath(const GameObject* go) {
+  std::string path;
+  for (const Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+    path = t->gameObject()->name() + (path.empty() ? "" : "/" + path);
+  return path;
+}
+
+std::string ScriptWord(std::string_view word) {
+  if (!word.empty() && word.find_first_of(" \t\"\\") == std::string_view::npos)
+    return std::string(word);
+  std::string out = "\"";
+  for (char c : word) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
 void UiDrawer::ClearFocus(ActionQueue& actions) {
   if (InputField* f = focused_.get()) {
     Ref<InputField> ref(f);
-    actions.push_back([ref] {
-      if (InputField* g = ref.get()) g->EndEdit();
-    });
+    actions.push_back({[ref] {
+                         InputField* g = ref.get();
+                         return g && g->EndEdit();
+                       },
+                       "end-edit " + ScriptWord(ObjectPath(f->gameObject()))});
   }
   focused_.reset();
 }
@@ -450,23 +470,33 @@ const UiDrawer::Hit* UiDrawer::Pointer(const PointerState& pointer, Track& track
       if (const Hit* h = findHit(sl); h && h->rect.width > 0) {
         Ref<Slider> ref(sl);
         float t = Mathf::Clamp01((pointer.position.x - h->rect.x) / h->rect.width);
-        actions.push_back([ref, t] {
-          if (Slider* s = ref.get()) s->Drag(s->minValue() + (s->maxValue() - s->minValue()) * t);
-        });
+        float v = sl->minValue() + (sl->maxValue() - sl->minValue()) * t;
+        char value[32];
+        std::snprintf(value, sizeof value, "%.9g", static_cast<double>(v));
+        actions.push_back({[ref, v] {
+                             Slider* s = ref.get();
+                             return s && s->Drag(v);
+                           },
+                           "slide " + ScriptWord(ObjectPath(sl->gameObject())) + " " + value});
       }
     }
   }
   if (pointer.released) {
     if (track.pressed && track.pressed == hovered && hover) {
       Ref<Behaviour> target = track.pressed;
+      std::string click = "click " + ScriptWord(ObjectPath(target->gameObject()));
       if (hover->kind == kButton) {
-        actions.push_back([target] {
-          if (auto* b = dynamic_cast<Button*>(target.get())) b->Click();
-        });
+        actions.push_back({[target] {
+                             auto* b = dynamic_cast<Button*>(target.get());
+                             return b && b->Click();
+                           },
+                           click});
       } else if (hover->kind == kToggle) {
-        actions.push_back([target] {
-          if (auto* t = dynamic_cast<Toggle*>(target.get())) t->Click();
-        });
+        actions.push_back({[target] {
+                             auto* t = dynamic_cast<Toggle*>(target.get());
+                             return t && t->Click();
+                           },
+                           click});
       }
     }
     track.pressed.reset();

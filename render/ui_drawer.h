@@ -11,6 +11,8 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/object.h"
@@ -34,7 +36,33 @@ class Text;
 
 namespace cs::render {
 
-using ActionQueue = std::vector<std::function<void()>>;
+// Something the player did on the UI, run by the front end between frames. `record` is the same
+// as a scenario command ("click MenuCanvas/MainPanel/PlayBtn"), reported to a session recording
+// when the action took effect; stick drags and pad buttons leave it empty, since they reach the
+// game as input states, which the recording samples.
+struct UiAction {
+  template <typename F>
+  UiAction(F f, std::string record = {}) : record(std::move(record)) {
+    if constexpr (std::is_same_v<std::invoke_result_t<F>, bool>) {
+      run = std::move(f);
+    } else {
+      run = [f = std::move(f)] {
+        f();
+        return true;
+      };
+    }
+  }
+  bool operator()() const { return run(); }
+
+  std::function<bool()> run;
+  std::string record;
+};
+using ActionQueue = std::vector<UiAction>;
+
+// The object's path from its root ("MenuCanvas/MainPanel/PlayBtn"), and a word of a scenario
+// line (quoted when it holds spaces or quotes).
+std::string ObjectPath(const GameObject* go);
+std::string ScriptWord(std::string_view word);
 
 // One pointer: the mouse, or one finger on a touch screen (each finger its own `id`).
 struct PointerState {

@@ -1,6 +1,7 @@
 #include "services/country_checker.h"
 
 #include "platform/core/log.h"
+#include "platform/core/text_limits.h"
 #include "platform/sdk/config.h"
 #include "platform/sdk/services/http_client.h"
 #include "platform/sdk/services/service_sdks.h"
@@ -53,7 +54,8 @@ Sequence CountryChecker::Check() {
   const HttpResponse& r = op->result();
   if (r.success) {
     std::string code = Trim(r.body);
-    Log::Info("Current country: " + code);
+    // The answer is outside text: escaped, so it cannot forge a line of the log.
+    Log::Info("Current country: " + EscapeForLog(code, 64));
     if (code == "RU") {
       russiaCountry = true;
       Log::Info("My country is Russia");
@@ -61,7 +63,7 @@ Sequence CountryChecker::Check() {
       Log::Info("My country is not Russia");
     }
   } else {
-    Log::Error("Error fetching country: " + r.error);
+    Log::Error("Error fetching country: " + EscapeForLog(r.error));
   }
   Release();
   done_ = true;

@@ -1,330 +1,279 @@
 #include "services/device_settings.h"
 
-#include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <type_traits>
+#include <utility>
 
 #include "platform/core/log.h"
 #include "services/json_helper.h"
 
 namespace cs {
 
+// --- enumeration names ---
+
+NLOHMANN_JSON_SERIALIZE_ENUM(DeviceType,
+                             {{DeviceType::Android, "Android"}, {DeviceType::Ios, "Ios"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(AndroidOS, {{AndroidOS::Any, "Any"},
+                                         {AndroidOS::Android_5_0, "Android_5_0"},
+                                         {AndroidOS::Android_5_1, "Android_5_1"},
+                                         {AndroidOS::Android_6_0, "Android_6_0"},
+                                         {AndroidOS::Android_7_0, "Android_7_0"},
+                                         {AndroidOS::Android_7_1, "Android_7_1"},
+                                         {AndroidOS::Android_8_0, "Android_8_0"},
+                                         {AndroidOS::Android_8_1, "Android_8_1"},
+                                         {AndroidOS::Android_9_0, "Android_9_0"},
+                                         {AndroidOS::Android_10, "Android_10"},
+                                         {AndroidOS::Android_11, "Android_11"},
+                                         {AndroidOS::Android_12, "Android_12"}})
+NLOHMANN_JSON_SERIALIZE_ENUM(IOSOS, {{IOSOS::Any, "Any"},
+                                     {IOSOS::IOS_11, "IOS_11"},
+                                     {IOSOS::IOS_12, "IOS_12"},
+                                     {IOSOS::IOS_13, "IOS_13"},
+                                     {IOSOS::IOS_14, "IOS_14"},
+                                     {IOSOS::IOS_15, "IOS_15"},
+                                     {IOSOS::IOS_16, "IOS_16"}})
+
 namespace {
 
-using nlohmann::ordered_json;
-using json = ordered_json;
-
-constexpr std::array<std::string_view, 2> kDeviceTypeNames = {"Android", "Ios"};
-constexpr std::array<std::string_view, 12> kAndroidNames = {
-    "Any",         "Android_5_0", "Android_5_1", "Android_6_0", "Android_7_0", "Android_7_1",
-    "Android_8_0", "Android_8_1", "Android_9_0", "Android_10",  "Android_11",  "Android_12"};
-constexpr std::array<std::string_view, 7> kIosNames = {"Any",    "IOS_11", "IOS_12", "IOS_13",
-                                                       "IOS_14", "IOS_15", "IOS_16"};
-
-template <size_t N>
-std::string_view NameOf(const std::array<std::string_view, N>& names, int v) {
-  return v >= 0 && v < static_cast<int>(N) ? names[static_cast<size_t>(v)] : std::string_view{};
+// The name table writes an unknown value as its first member's name and reads an unknown name
+// as its first member, so a value is a member when its name reads back as itself.
+template <typename E>
+bool IsMember(E v) {
+  const ::nlohmann::json name = v;
+  return name.get<E>() == v;
 }
 
-template <size_t N>
-std::optional<int> IndexOf(const std::array<std::string_view, N>& names, std::string_view text) {
-  for (size_t i = 0; i < N; ++i)
-    if (names[i] == text) return static_cast<int>(i);
+template <typename E>
+std::string NameOf(E v) {
+  return IsMember(v) ? ::nlohmann::json(v).get<std::string>() : std::string();
+}
+
+// A member name, or a member's number written as decimal text.
+template <typename E>
+std::optional<E> ParseName(std::string_view text) {
+  const ::nlohmann::json name = std::string(text);
+  const E byName = name.get<E>();
+  if (::nlohmann::json(byName) == name) return byName;
   int n = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-  if (ec == std::errc() && end == text.data() + text.size() && !text.empty() && n >= 0 &&
-      n < static_cast<int>(N))
-    return n;
+  if (ec == std::errc() && end == text.data() + text.size() && !text.empty() &&
+      IsMember(static_cast<E>(n)))
+    return static_cast<E>(n);
   return std::nullopt;
 }
 
-// --- lenient member readers: absent or mistyped members keep the default ---
+// --- the records' JSON ---
+//
+// The records are written with their members in field order (an ordered object) and their
+// enumerations as integers. Reading is lenient: RecordSerializer reads a record only from an
+// object, fills the members the text lacks from the record's current (default) values, and
+// then lets the record's member list read each member; a member of the wrong type keeps its
+// value, so nothing throws.
 
-void Read(const json& j, const char* key, bool& out) {
-  auto it = j.find(key);
-  if (it != j.end() && it->is_boolean()) out = it->get<bool>();
-}
+template <typename T, typename = void>
+struct RecordSerializer;
 
-void Read(const json& j, const char* key, int& out) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_number()) return;
-  double d = std::trunc(it->get<double>());
-  if (std::isfinite(d) && d >= std::numeric_limits<int>::min() &&
-      d <= std::numeric_limits<int>::max())
-    out = static_cast<int>(d);
-}
+using RecordJson =
+    ::nlohmann::basic_json<::nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
+                           std::uint64_t, double, std::allocator, RecordSerializer>;
 
-void Read(const json& j, const char* key, std::string& out) {
-  auto it = j.find(key);
-  if (it == j.end()) return;
-  if (it->is_string()) {
-    out = it->get<std::string>();
-  } else if (it->is_number_integer()) {
-    out = it->dump();
+template <typename T>
+struct IsList : std::false_type {};
+template <typename U>
+struct IsList<std::vector<U>> : std::true_type {};
+
+// The member an enumeration is stored under, named by the warning about a value out of range.
+template <typename E>
+constexpr const char* kStoredUnder = "";
+template <>
+constexpr const char* kStoredUnder<DeviceType> = "platform";
+template <>
+constexpr const char* kStoredUnder<AndroidOS> = "os";
+template <>
+constexpr const char* kStoredUnder<IOSOS> = "os";
+
+template <typename T, typename>
+struct RecordSerializer {
+  template <typename U>
+  static void to_json(RecordJson& j, U&& v) {
+    if constexpr (std::is_enum_v<T>) {
+      j = static_cast<int>(v);
+    } else {
+      ::nlohmann::adl_serializer<T>::to_json(j, std::forward<U>(v));
+    }
   }
-}
 
-// An enumeration written as its integer.
-template <typename E, size_t N>
-void ReadEnum(const json& j, const char* key, E& out, const std::array<std::string_view, N>&) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_number_integer()) return;
-  int64_t v = it->get<int64_t>();
-  if (v < 0 || v >= static_cast<int64_t>(N)) {
-    Log::Warning("device settings: " + std::string(key) + " " + std::to_string(v) +
-                 " is not a known value; the default stays");
-    return;
+  static void from_json(const RecordJson& j, T& out) {
+    if constexpr (std::is_same_v<T, bool>) {
+      if (j.is_boolean()) out = *j.get_ptr<const bool*>();
+    } else if constexpr (std::is_same_v<T, int>) {
+      if (!j.is_number()) return;
+      double d = 0.0;
+      ::nlohmann::adl_serializer<double>::from_json(j, d);
+      d = std::trunc(d);
+      if (std::isfinite(d) && d >= std::numeric_limits<int>::min() &&
+          d <= std::numeric_limits<int>::max())
+        out = static_cast<int>(d);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+      if (j.is_string()) {
+        out = *j.get_ptr<const std::string*>();
+      } else if (j.is_number_integer()) {
+        out = j.dump();
+      }
+    } else if constexpr (std::is_enum_v<T>) {
+      if (!j.is_number_integer()) return;
+      std::int64_t v = 0;
+      ::nlohmann::adl_serializer<std::int64_t>::from_json(j, v);
+      if (v < 0 || v > INT_MAX || !IsMember(static_cast<T>(v))) {
+        Log::Warning("device settings: " + std::string(kStoredUnder<T>) + " " + std::to_string(v) +
+                     " is not a known value; the default stays");
+        return;
+      }
+      out = static_cast<T>(v);
+    } else if constexpr (std::is_same_v<T, std::vector<std::string>>) {
+      // Entries that are not texts are left out.
+      if (!j.is_array()) return;
+      out.clear();
+      for (const RecordJson& e : j)
+        if (e.is_string()) out.push_back(*e.get_ptr<const std::string*>());
+    } else if constexpr (IsList<T>::value) {
+      // Entries that are not records read as default records.
+      if (!j.is_array()) return;
+      out.clear();
+      for (const RecordJson& e : j) {
+        typename T::value_type item;
+        RecordSerializer<typename T::value_type>::from_json(e, item);
+        out.push_back(std::move(item));
+      }
+    } else {
+      static_assert(std::is_class_v<T>, "a member type without a lenient reader");
+      if (!j.is_object()) return;
+      RecordJson complete = out;
+      for (const auto& [key, value] : j.items())
+        if (complete.contains(key)) complete[key] = value;
+      ::nlohmann::from_json(complete, out);
+    }
   }
-  out = static_cast<E>(v);
+};
+
+}  // namespace
+
+// The records' member lists, in field order. The library's type macros spell their JSON type
+// `nlohmann::json`; within namespace cs in this file that names the record JSON type above,
+// which is why every other use of the library here is spelled `::nlohmann`.
+namespace nlohmann {
+using json = RecordJson;
+}  // namespace nlohmann
+
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(DeviceLowMemorySettings, lowEndDevice, limitAds)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(DeviceHardwareSettings, threshold_SystemMemory,
+                                   onLowMemorySettings, threshold_GraphicsMemory,
+                                   onlowGraphicsMemorySettings, threshold_BatteryLevel,
+                                   onLowBatterySettings)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(AndroidDevice, os, deviceHardware)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(IOSDevice, os, deviceHardware)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(DeviceJson, os, deviceHardware, threshold_BatteryLevel)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(AdsControl, AdDelay, firstAppOpenAdSession,
+                                   showAppOpenAfterEveryAd, banner, adaptiveBanner, native,
+                                   staticAd, interstitialAd, RewardedAd, RewardedInterstitialAd,
+                                   ApplovinAppOpenAd, AdmobAppOpenAd)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(DeviceSettings, platform, androidSettings, iosSettings,
+                                   allDevicesSettings, lowEndDeviceSettings, limitadsettings,
+                                   lowMemorySettings)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(DeviceSettingsJson, platform, androidSettings, iosSettings,
+                                   allDevicesSettings, lowEndDeviceSettings, limitadsettings,
+                                   lowMemorySettings)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(LowEndDevicesRoot, Devices)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(LowEndDevices, Devices)
+
+namespace {
+
+template <typename T>
+std::string Write(const T& v) {
+  const RecordJson j = v;
+  return j.dump(-1, ' ', false, RecordJson::error_handler_t::replace);
 }
 
-void Read(const json& j, const char* key, DeviceLowMemorySettings& out) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_object()) return;
-  Read(*it, "lowEndDevice", out.lowEndDevice);
-  Read(*it, "limitAds", out.limitAds);
-}
-
-void Read(const json& j, const char* key, DeviceHardwareSettings& out) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_object()) return;
-  const json& h = *it;
-  Read(h, "threshold_SystemMemory", out.threshold_SystemMemory);
-  Read(h, "onLowMemorySettings", out.onLowMemorySettings);
-  Read(h, "threshold_GraphicsMemory", out.threshold_GraphicsMemory);
-  Read(h, "onlowGraphicsMemorySettings", out.onlowGraphicsMemorySettings);
-  Read(h, "threshold_BatteryLevel", out.threshold_BatteryLevel);
-  Read(h, "onLowBatterySettings", out.onLowBatterySettings);
-}
-
-void Read(const json& j, const char* key, AdsControl& out) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_object()) return;
-  const json& a = *it;
-  Read(a, "AdDelay", out.AdDelay);
-  Read(a, "firstAppOpenAdSession", out.firstAppOpenAdSession);
-  Read(a, "showAppOpenAfterEveryAd", out.showAppOpenAfterEveryAd);
-  Read(a, "banner", out.banner);
-  Read(a, "adaptiveBanner", out.adaptiveBanner);
-  Read(a, "native", out.native);
-  Read(a, "staticAd", out.staticAd);
-  Read(a, "interstitialAd", out.interstitialAd);
-  Read(a, "RewardedAd", out.RewardedAd);
-  Read(a, "RewardedInterstitialAd", out.RewardedInterstitialAd);
-  Read(a, "ApplovinAppOpenAd", out.ApplovinAppOpenAd);
-  Read(a, "AdmobAppOpenAd", out.AdmobAppOpenAd);
-}
-
-void Read(const json& j, const char* key, std::vector<std::string>& out) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array()) return;
-  out.clear();
-  for (const json& e : *it)
-    if (e.is_string()) out.push_back(e.get<std::string>());
-}
-
-// An array of records; non-object entries read as default records, as a record reader does.
-template <typename T, typename F>
-void ReadArray(const json& j, const char* key, std::vector<T>& out, F readOne) {
-  auto it = j.find(key);
-  if (it == j.end() || !it->is_array()) return;
-  out.clear();
-  for (const json& e : *it) {
-    T item;
-    if (e.is_object()) readOne(e, item);
-    out.push_back(std::move(item));
-  }
-}
-
-// --- writers, members in field order ---
-
-json Write(const DeviceLowMemorySettings& v) {
-  return json{{"lowEndDevice", v.lowEndDevice}, {"limitAds", v.limitAds}};
-}
-
-json Write(const DeviceHardwareSettings& v) {
-  return json{{"threshold_SystemMemory", v.threshold_SystemMemory},
-              {"onLowMemorySettings", Write(v.onLowMemorySettings)},
-              {"threshold_GraphicsMemory", v.threshold_GraphicsMemory},
-              {"onlowGraphicsMemorySettings", Write(v.onlowGraphicsMemorySettings)},
-              {"threshold_BatteryLevel", v.threshold_BatteryLevel},
-              {"onLowBatterySettings", Write(v.onLowBatterySettings)}};
-}
-
-json Write(const AdsControl& v) {
-  return json{{"AdDelay", v.AdDelay},
-              {"firstAppOpenAdSession", v.firstAppOpenAdSession},
-              {"showAppOpenAfterEveryAd", v.showAppOpenAfterEveryAd},
-              {"banner", v.banner},
-              {"adaptiveBanner", v.adaptiveBanner},
-              {"native", v.native},
-              {"staticAd", v.staticAd},
-              {"interstitialAd", v.interstitialAd},
-              {"RewardedAd", v.RewardedAd},
-              {"RewardedInterstitialAd", v.RewardedInterstitialAd},
-              {"ApplovinAppOpenAd", v.ApplovinAppOpenAd},
-              {"AdmobAppOpenAd", v.AdmobAppOpenAd}};
-}
-
-json Write(const DeviceJson& v) {
-  return json{{"os", v.os},
-              {"deviceHardware", Write(v.deviceHardware)},
-              {"threshold_BatteryLevel", v.threshold_BatteryLevel}};
-}
-
-std::string Dump(const json& j) {
-  return j.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-std::optional<json> ParseObject(std::string_view text, const char* what) {
+// Text that is not a JSON object (or is beyond the size and depth limits) gives no record.
+template <typename T>
+std::optional<T> Read(std::string_view text, const char* what) {
   if (!JsonHelper::IsWithinLimits(text)) {
     Log::Warning(std::string("device settings: the ") + what +
                  " text is too large or nested too deeply");
     return std::nullopt;
   }
-  json j = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  RecordJson j = RecordJson::parse(text, nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded() || !j.is_object()) {
     Log::Warning(std::string("device settings: the ") + what + " text is not a JSON object");
     return std::nullopt;
   }
-  return j;
-}
-
-void ReadDeviceJson(const json& e, DeviceJson& d) {
-  Read(e, "os", d.os);
-  Read(e, "deviceHardware", d.deviceHardware);
-  Read(e, "threshold_BatteryLevel", d.threshold_BatteryLevel);
-}
-
-void ReadCommon(const json& j, AdsControl& all, AdsControl& low, AdsControl& limit,
-                AdsControl& memory) {
-  Read(j, "allDevicesSettings", all);
-  Read(j, "lowEndDeviceSettings", low);
-  Read(j, "limitadsettings", limit);
-  Read(j, "lowMemorySettings", memory);
+  T v;
+  RecordSerializer<T>::from_json(j, v);
+  return v;
 }
 
 }  // namespace
 
-std::string_view EnumName(DeviceType v) {
-  return NameOf(kDeviceTypeNames, static_cast<int>(v));
+std::string EnumName(DeviceType v) {
+  return NameOf(v);
 }
-std::string_view EnumName(AndroidOS v) {
-  return NameOf(kAndroidNames, static_cast<int>(v));
+std::string EnumName(AndroidOS v) {
+  return NameOf(v);
 }
-std::string_view EnumName(IOSOS v) {
-  return NameOf(kIosNames, static_cast<int>(v));
+std::string EnumName(IOSOS v) {
+  return NameOf(v);
 }
 
 std::optional<DeviceType> ParseDeviceType(std::string_view name) {
-  auto i = IndexOf(kDeviceTypeNames, name);
-  return i ? std::optional<DeviceType>(static_cast<DeviceType>(*i)) : std::nullopt;
+  return ParseName<DeviceType>(name);
 }
 std::optional<AndroidOS> ParseAndroidOS(std::string_view name) {
-  auto i = IndexOf(kAndroidNames, name);
-  return i ? std::optional<AndroidOS>(static_cast<AndroidOS>(*i)) : std::nullopt;
+  return ParseName<AndroidOS>(name);
 }
 std::optional<IOSOS> ParseIOSOS(std::string_view name) {
-  auto i = IndexOf(kIosNames, name);
-  return i ? std::optional<IOSOS>(static_cast<IOSOS>(*i)) : std::nullopt;
+  return ParseName<IOSOS>(name);
 }
 
 std::string ToJson(const DeviceSettings& v) {
-  json android = json::array();
-  for (const AndroidDevice& d : v.androidSettings)
-    android.push_back(
-        json{{"os", static_cast<int>(d.os)}, {"deviceHardware", Write(d.deviceHardware)}});
-  json ios = json::array();
-  for (const IOSDevice& d : v.iosSettings)
-    ios.push_back(
-        json{{"os", static_cast<int>(d.os)}, {"deviceHardware", Write(d.deviceHardware)}});
-  return Dump(json{{"platform", static_cast<int>(v.platform)},
-                   {"androidSettings", android},
-                   {"iosSettings", ios},
-                   {"allDevicesSettings", Write(v.allDevicesSettings)},
-                   {"lowEndDeviceSettings", Write(v.lowEndDeviceSettings)},
-                   {"limitadsettings", Write(v.limitadsettings)},
-                   {"lowMemorySettings", Write(v.lowMemorySettings)}});
+  return Write(v);
 }
-
 std::string ToJson(const DeviceSettingsJson& v) {
-  json android = json::array();
-  for (const DeviceJson& d : v.androidSettings) android.push_back(Write(d));
-  json ios = json::array();
-  for (const DeviceJson& d : v.iosSettings) ios.push_back(Write(d));
-  return Dump(json{{"platform", v.platform},
-                   {"androidSettings", android},
-                   {"iosSettings", ios},
-                   {"allDevicesSettings", Write(v.allDevicesSettings)},
-                   {"lowEndDeviceSettings", Write(v.lowEndDeviceSettings)},
-                   {"limitadsettings", Write(v.limitadsettings)},
-                   {"lowMemorySettings", Write(v.lowMemorySettings)}});
+  return Write(v);
 }
-
 std::string ToJson(const LowEndDevicesRoot& v) {
-  return Dump(json{{"Devices", v.Devices}});
+  return Write(v);
 }
 std::string ToJson(const LowEndDevices& v) {
-  return Dump(json{{"Devices", v.Devices}});
+  return Write(v);
 }
 
 std::optional<DeviceSettings> DeviceSettingsFromJson(std::string_view text) {
-  std::optional<json> j = ParseObject(text, "device settings");
-  if (!j) return std::nullopt;
-  DeviceSettings v;
-  ReadEnum(*j, "platform", v.platform, kDeviceTypeNames);
-  ReadArray(*j, "androidSettings", v.androidSettings, [](const json& e, AndroidDevice& d) {
-    ReadEnum(e, "os", d.os, kAndroidNames);
-    Read(e, "deviceHardware", d.deviceHardware);
-  });
-  ReadArray(*j, "iosSettings", v.iosSettings, [](const json& e, IOSDevice& d) {
-    ReadEnum(e, "os", d.os, kIosNames);
-    Read(e, "deviceHardware", d.deviceHardware);
-  });
-  ReadCommon(*j, v.allDevicesSettings, v.lowEndDeviceSettings, v.limitadsettings,
-             v.lowMemorySettings);
-  return v;
+  return Read<DeviceSettings>(text, "device settings");
 }
-
 std::optional<DeviceSettingsJson> DeviceSettingsJsonFromJson(std::string_view text) {
-  std::optional<json> j = ParseObject(text, "device settings");
-  if (!j) return std::nullopt;
-  DeviceSettingsJson v;
-  Read(*j, "platform", v.platform);
-  ReadArray(*j, "androidSettings", v.androidSettings, ReadDeviceJson);
-  ReadArray(*j, "iosSettings", v.iosSettings, ReadDeviceJson);
-  ReadCommon(*j, v.allDevicesSettings, v.lowEndDeviceSettings, v.limitadsettings,
-             v.lowMemorySettings);
-  return v;
+  return Read<DeviceSettingsJson>(text, "device settings");
 }
-
 std::optional<LowEndDevicesRoot> LowEndDevicesRootFromJson(std::string_view text) {
-  std::optional<json> j = ParseObject(text, "low-end devices");
-  if (!j) return std::nullopt;
-  LowEndDevicesRoot v;
-  Read(*j, "Devices", v.Devices);
-  return v;
+  return Read<LowEndDevicesRoot>(text, "low-end devices");
 }
-
 std::optional<LowEndDevices> LowEndDevicesFromJson(std::string_view text) {
-  std::optional<json> j = ParseObject(text, "low-end devices");
-  if (!j) return std::nullopt;
-  LowEndDevices v;
-  Read(*j, "Devices", v.Devices);
-  return v;
+  return Read<LowEndDevices>(text, "low-end devices");
 }
 
 DeviceSettingsJson ToTextForm(const DeviceSettings& v) {
   DeviceSettingsJson t;
-  t.platform = std::string(EnumName(v.platform));
+  t.platform = EnumName(v.platform);
   for (const AndroidDevice& d : v.androidSettings)
     t.androidSettings.push_back(
-        {std::string(EnumName(d.os)), d.deviceHardware, d.deviceHardware.threshold_BatteryLevel});
+        {EnumName(d.os), d.deviceHardware, d.deviceHardware.threshold_BatteryLevel});
   for (const IOSDevice& d : v.iosSettings)
     t.iosSettings.push_back(
-        {std::string(EnumName(d.os)), d.deviceHardware, d.deviceHardware.threshold_BatteryLevel});
+        {EnumName(d.os), d.deviceHardware, d.deviceHardware.threshold_BatteryLevel});
   t.allDevicesSettings = v.allDevicesSettings;
   t.lowEndDeviceSettings = v.lowEndDeviceSettings;
   t.limitadsettings = v.limitadsettings;

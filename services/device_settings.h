@@ -46,9 +46,9 @@ enum class IOSOS {
 
 // Enumeration names and back. A name may also be the member's number ("8" for Android_9_0), as
 // text written from the integer form reads back. Nothing for anything else.
-std::string_view EnumName(DeviceType v);
-std::string_view EnumName(AndroidOS v);
-std::string_view EnumName(IOSOS v);
+std::string EnumName(DeviceType v);
+std::string EnumName(AndroidOS v);
+std::string EnumName(IOSOS v);
 std::optional<DeviceType> ParseDeviceType(std::string_view name);
 std::optional<AndroidOS> ParseAndroidOS(std::string_view name);
 std::optional<IOSOS> ParseIOSOS(std::string_view name);

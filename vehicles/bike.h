@@ -1,6 +1,6 @@
 #pragma once
 // A motorbike. Once the rider is seated it hands the bike to the player
-// (GameController::SwitchToBikeControl) and starts the three engine sounds. On leaving it brakes
+// (the session's Bike control mode) and starts the three engine sounds. On leaving it brakes
 // first (drag to 1000 over 0.5 s, with no busy test), then calls the base leaving sequence,
 // sets the drag to 0 and takes control away from the bike.
 //

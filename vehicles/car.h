@@ -1,7 +1,7 @@
 #pragma once
 // A drivable car. Around the shared boarding and leaving sequences it starts the engine as
 // boarding begins, hands the car to the player once the character is seated
-// (GameController::SwitchToCarControll), and drives with continuous collision detection. On
+// (the session's Car control mode), and drives with continuous collision detection. On
 // leaving it first brakes: the body's drag rises to 1000 over 0.5 s, which stops the car
 // whatever its speed; then the driver gets out, the drag goes to 0 and the engine stops.
 // The brake lights follow the car controller's brake input every frame.

@@ -15,7 +15,10 @@
 //   "City/Helipad"       centre of the helipad, on the pad's surface.
 //   "City/Airstrip"      centre of the runway, facing along it; its child "RunwayStart" is the
 //                        south (heading) end, facing down the runway.
-//   "City/Railway"       the track bed; the layout's railway points are its centre line.
+//   "City/Railway"       the track: a RailTrack laid through the layout's railway points
+//                        (bent round them, closed when the layout says loop), with the bed,
+//                        sleepers and rails along it. Its child "Station" stands on the line
+//                        at the station, facing along it, X pointing at the platform.
 //   "StreetLight"        scene roots on two corners of every block, tag "Pole": a trigger on
 //                        a kinematic body whose first child is the lamp.
 //   "City/PlayerStart"   the player's start; the scene's root "Player" (and "CharacterCamera")

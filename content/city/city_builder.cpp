@@ -26,7 +26,6 @@ constexpr Color kAsphalt{0.20f, 0.20f, 0.22f};
 constexpr Color kPavement{0.62f, 0.61f, 0.58f};
 constexpr Color kKerbLine{0.93f, 0.80f, 0.20f};
 constexpr Color kMarking{0.95f, 0.95f, 0.93f};
-constexpr Color kGravel{0.45f, 0.41f, 0.37f};
 constexpr Color kSteel{0.55f, 0.57f, 0.60f};
 constexpr Color kSand{0.76f, 0.69f, 0.50f};
 constexpr Color kLakeBed{0.30f, 0.27f, 0.20f};
@@ -400,28 +399,6 @@ void BuildBlocks(Transform* root, const CityLayout& layout) {
           break;
       }
     }
-}
-
-void BuildRailway(Transform* root, const CityLayout& layout) {
-  auto* rail = Group("Railway", root);
-  const float bed = 0.3f, gauge = 1.5f;
-  for (size_t i = 0; i + 1 < layout.railway.size(); ++i) {
-    Vector2 a = layout.railway[i], b = layout.railway[i + 1];
-    Vector2 d = b - a;
-    float length = d.magnitude();
-    float heading = std::atan2(d.x, d.y) * Mathf::Rad2Deg;
-    Vector2 m = (a + b) * 0.5f;
-    Quaternion q = Heading(heading);
-    // Joints overlap a little so that bends have no gaps.
-    Box("TrackBed" + std::to_string(i), rail->transform(), Vector3(m.x, bed * 0.5f, m.y),
-        Vector3(4.0f, bed, length + 2.0f), kGravel, true, Nav::None, kCityGroundLayer, q);
-    for (float s : {-0.5f, 0.5f}) {
-      Vector3 off = q * Vector3(gauge * s, 0, 0);
-      Shape("Rail", rail->transform(), PrimitiveType::Box,
-            Vector3(m.x + off.x, bed + 0.075f, m.y + off.z), Vector3(0.1f, 0.15f, length + 1.0f),
-            kSteel, q);
-    }
-  }
 }
 
 void BuildAirstrip(Transform* root, const CityLayout& layout) {

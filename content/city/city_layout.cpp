@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/core/log.h"
+#include "platform/core/text_limits.h"
 #include "platform/math/mathf.h"
 
 namespace cs {
@@ -217,9 +218,15 @@ void ReadLake(Reader& r, const Json& root, const CityGrid& g, CityLake& lake) {
     r.Fail("lake", "lies in the street grid");
 }
 
-void ReadRailway(Reader& r, const Json& root, std::vector<Vector2>& railway) {
+void ReadRailway(Reader& r, const Json& root, CityLayout& layout) {
   const Json* j = r.Field(root, "", "railway", true);
   if (!j || !r.Object(*j, "railway")) return;
+  r.Bool(*j, "railway", "loop", layout.railwayLoop);
+  r.Number(*j, "railway", "bendRadius", 0.0f, 500.0f, layout.railwayBendRadius, false);
+  if (const Json* st = r.Field(*j, "railway", "station", false)) {
+    layout.hasStation = r.Point2(*st, "railway.station", layout.station);
+  }
+  std::vector<Vector2>& railway = layout.railway;
   const Json* pts = r.Array(*j, "railway", "points", 2, 64, true);
   if (!pts) return;
   std::vector<Vector2> out;
@@ -316,7 +323,7 @@ void ReadLayout(Reader& r, const Json& root, CityLayout& layout) {
   r.Integer(root, "", "version", 1, 1, version, false);
   ReadGrid(r, root, layout.grid);
   ReadLake(r, root, layout.grid, layout.lake);
-  ReadRailway(r, root, layout.railway);
+  ReadRailway(r, root, layout);
   ReadAirstrip(r, root, layout.grid, layout.airstrip);
   if (const Json* start = r.Field(root, "", "playerStart", true))
     ReadPlacement(r, *start, "playerStart", false, layout.playerStart);
@@ -384,6 +391,10 @@ float CityGrid::SurfaceHeight(float x, float z) const {
 }
 
 bool ParseCityLayout(std::string_view json, CityLayout& out, std::string& error) {
+  if (std::string problem = OutsideJsonProblem(json); !problem.empty()) {
+    error = "the layout " + problem;
+    return false;
+  }
   Json root = Json::parse(json.begin(), json.end(), nullptr, false);
   if (root.is_discarded()) {
     error = "not valid JSON";

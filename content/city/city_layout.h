@@ -106,8 +106,16 @@ struct CitySpawn {
 struct CityLayout {
   CityGrid grid;
   CityLake lake;
-  // The track's centre line (X, Z), at least two points.
+  // The track's centre line (X, Z), at least two points: the corners it is laid through.
   std::vector<Vector2> railway;
+  // The line closes back from its last corner to its first.
+  bool railwayLoop = false;
+  // Radius of the bends at the corners (0: sharp corners).
+  float railwayBendRadius = 0.0f;
+  // Where the station stands beside the track (X, Z), when there is one; the trains start
+  // there.
+  bool hasStation = false;
+  Vector2 station;
   CityAirstrip airstrip;
   CityPlacement playerStart;
   std::vector<CityPlacement> parked;

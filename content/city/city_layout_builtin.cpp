@@ -20,7 +20,12 @@ constexpr std::string_view kBuiltInLayout = R"cityjson({
     "blocks": ["BBSBB", "BBBBH", "BLPBB", "BBBBB", "BBSBB"]
   },
   "lake": {"min": [-300.0, -120.0], "max": [-206.0, 120.0], "depth": 3.0, "waterLevel": -0.4},
-  "railway": {"points": [[-320.0, 206.0], [320.0, 206.0]]},
+  "railway": {
+    "points": [[-320.0, 206.0], [320.0, 206.0], [320.0, -330.0], [-320.0, -330.0]],
+    "loop": true,
+    "bendRadius": 60.0,
+    "station": [-45.0, 199.0]
+  },
   "airstrip": {"center": [226.0, -55.0], "length": 470.0, "width": 30.0, "heading": 0.0},
   "playerStart": {"position": [-72.0, 1.0, -18.0], "heading": 0.0},
   "parked": [
@@ -31,7 +36,8 @@ constexpr std::string_view kBuiltInLayout = R"cityjson({
     {"template": "Vehicles/NissanGTR", "position": [-60.0, 0.0, 6.0], "heading": 180.0},
     {"template": "Vehicles/Lambourghini", "position": [-52.0, 0.0, 6.0], "heading": 180.0},
     {"template": "Vehicles/CBRBike", "position": [-92.0, 0.0, -8.0], "heading": 90.0},
-    {"template": "Vehicles/NinjaBike", "position": [-92.0, 0.0, -12.0], "heading": 90.0}
+    {"template": "Vehicles/NinjaBike", "position": [-92.0, 0.0, -12.0], "heading": 90.0},
+    {"template": "Vehicles/Tank", "position": [-60.0, 0.0, -34.0], "heading": 0.0}
   ],
   "traffic": {
     "lanes": [

@@ -28,6 +28,8 @@ GameObject* Box(const std::string& name, Transform* parent, Vector3 center, Vect
                 Quaternion rotation = Quaternion::identity());
 
 void BuildStaticCity(Transform* root, const CityLayout& layout);
+// The track bed, the RailTrack "Railway" the trains follow, and the station.
+void BuildRailway(Transform* root, const CityLayout& layout);
 void PlaceCityPopulation(Scene& scene, Transform* root, const CityLayout& layout);
 
 }  // namespace city

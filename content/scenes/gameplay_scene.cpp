@@ -19,6 +19,7 @@
 #include "content/scenes/gameplay_hud.h"
 #include "content/scenes/ui_kit.h"
 #include "content/vehicles/player_character.h"
+#include "content/vehicles/train_template.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "game/build_manager.h"
 #include "game/game_controller.h"
@@ -29,6 +30,7 @@
 #include "platform/graphics/light.h"
 #include "platform/graphics/on_screen_controls.h"
 #include "platform/graphics/shape_renderer.h"
+#include "platform/input/input.h"
 #include "platform/packages/helicopter/helicopter_camera.h"
 #include "platform/packages/motorbike/bike_camera.h"
 #include "platform/packages/third_person/swimming.h"
@@ -121,8 +123,10 @@ GameObject* DriveControlSet(const std::string& name, Transform* canvas, GameCont
   const Pad brake{"HandbrakeButton", "Handbrake", "Brake", {-260, 260}, 240};
   const Pad horn{"HornButton", "Horn", "Horn", handbrake ? Vector2(-540, 230) : Vector2(-260, 260),
                  handbrake ? 150.0f : 200.0f};
+  // Under their own group, which the tank's controls replace while they are shown.
+  auto* pads = ui::Group("DrivePads", controls->transform(), true);
   for (const Pad& p : handbrake ? std::vector<Pad>{brake, horn} : std::vector<Pad>{horn}) {
-    auto* go = GameObject::Create(p.object, controls->transform());
+    auto* go = GameObject::Create(p.object, pads->transform());
     go->AddComponent<RectLayout>()->Place({1, 0}, p.centre, {p.size, p.size})->pivot = {0.5f, 0.5f};
     auto* pad = go->AddComponent<OnScreenButton>();
     pad->buttonName = p.button;
@@ -259,7 +263,15 @@ void BuildGamePlayScene(Scene& scene) {
 
   auto* carCanvas = DriveControlSet("CarCanvas", canvas, gc, true);
   auto* tankButtons = ui::Group("TankUiBtns", carCanvas->transform(), false);
-  FireButton(tankButtons->transform(), {});
+  FireButton(tankButtons->transform(), [] { TouchInput::PressButton("Shoot"); });
+  // The tank turns its turret with the look stick; the car's brake and horn make way for it.
+  auto* turret = GameObject::Create("LookStick", tankButtons->transform());
+  turret->AddComponent<RectLayout>()->Place({1, 0}, {-260, 260}, {300, 300})->pivot = {0.5f, 0.5f};
+  auto* turretStick = turret->AddComponent<OnScreenStick>();
+  turretStick->horizontalAxis = "Horizontal1";
+  turretStick->verticalAxis = "Vertical1";
+  if (Transform* drivePads = carCanvas->transform()->Find("TouchControls/DrivePads"))
+    carCanvas->AddComponent<ui::ShownUnless>()->Watch(drivePads->gameObject(), tankButtons);
   gc->carCanvas = carCanvas;
   gc->tankUiBtns = tankButtons;
   gc->bikeUI = DriveControlSet("BikeUI", canvas, gc, false);
@@ -333,6 +345,7 @@ void BuildGamePlayScene(Scene& scene) {
   RegisterVehicleTemplates();
   BuildCity(scene);
   NameTrafficCars(scene);
+  PlaceTrains(scene, *gc);
   PlaceWeaponPickups();
   PlaceBystander();
 }

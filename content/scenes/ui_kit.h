@@ -6,7 +6,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "platform/core/object.h"
 #include "platform/math/color.h"
 #include "platform/math/vector2.h"
 
@@ -40,6 +42,24 @@ Image* FillBar(const std::string& name, Transform* parent, Vector2 anchor, Vecto
 Button* MakeButton(const std::string& name, Transform* parent, const std::string& label,
                    Vector2 anchor, Vector2 position, Vector2 size, std::function<void()> onClick,
                    Color color = kButton);
+
+// Keeps `shown` active exactly while `unless` is not: two sets of controls that take turns in
+// one place (a car's pedals and a tank's turret stick). Sits on an object that stays active.
+class ShownUnless : public Behaviour {
+ public:
+  Ref<GameObject> shown;
+  Ref<GameObject> unless;
+  void Watch(GameObject* show, GameObject* otherwise) {
+    shown = show;
+    unless = otherwise;
+    LateUpdate();
+  }
+  void LateUpdate() override {
+    GameObject* s = shown.get();
+    GameObject* u = unless.get();
+    if (s && u && s->activeSelf() == u->activeSelf()) s->SetActive(!u->activeSelf());
+  }
+};
 
 // --- panels shown together with the medium-rectangle ad ---
 // The ad takes the middle of the screen (300 x 250 dp: on a landscape phone about a third of

@@ -3,11 +3,14 @@
 #include <memory>
 
 #include "ads/ad_controller.h"
+#include "ads/ads_ids.h"
 #include "ads/ads_startup.h"
 #include "ads/device_settings_manager.h"
 #include "ads/inapp_review_manager.h"
 #include "ads/qx_admob.h"
 #include "ads/remote_config.h"
+#include "ads/tenjin_sdk_initializer.h"
+#include "game/garbage_memory_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/object.h"
@@ -38,7 +41,11 @@ void AddStartupServices(Scene&) {
   controller->shouldResetIntersititialTimeOnReward = true;
   controller->bannerPosition = AdViewPosition::BottomCenter;
   go->AddComponent<InappReviewManager>();
-  go->AddComponent<QxAdmob>();
+  auto* admob = go->AddComponent<QxAdmob>();
+  admob->bannerId = AdsIds::AdmobBannerId();
+  admob->appOpenID = AdsIds::AdmobAppOpenId();
+  admob->bannerPosition = NetworkAdPosition::Bottom;
+  go->AddComponent<TenjinSdkInitializer>();
   auto* settings = go->AddComponent<AdsSettings>();
   auto* device = go->AddComponent<DeviceSettingsManager>();
   device->_adsSettings = settings;
@@ -52,6 +59,8 @@ void AddStartupServices(Scene&) {
   go->AddComponent<QXSessionTimeManager>()->sessionTimeMethod =
       QXSessionTimeManager::SessionTimeMethods::TimedSequence;
   go->AddComponent<CountryCheck::CountryChecker>();
+  // Paces the engine's collector from the first frame of the run.
+  go->AddComponent<GarbageMemoryManager>();
   // The permission dialog sends the game to the background and spends the skip of the next
   // app-open ad; over the start-up scene it would cost the launch's own app-open ad. It is asked
   // once the start-up scene has handed over to the first other scene.

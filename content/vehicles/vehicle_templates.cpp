@@ -6,6 +6,7 @@
 
 #include "content/characters/humanoid_body.h"
 #include "content/damage/damage_parts.h"
+#include "content/vehicles/tank_template.h"
 #include "content/vehicles/vehicle_parts.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_clip.h"
@@ -400,6 +401,7 @@ void RegisterVehicleTemplates() {
         MakeTemplate(style.name, [&style](GameObject& root) { BuildBike(root, style); }));
   Resources::Register(kTrafficCarTemplate, MakeTemplate("TrafficCar", BuildTrafficCar));
   Resources::Register(kPedestrianTemplate, MakeTemplate("Pedestrian", BuildPedestrian));
+  RegisterTankTemplate();
 }
 
 void PlaceVehicles(Scene&) {

@@ -8,6 +8,24 @@ double WallClock::Seconds() const {
   return duration<double>(steady_clock::now() - origin).count();
 }
 
+double LatchedWallClock::Seconds() const {
+  std::lock_guard lock(mutex_);
+  return seconds_;
+}
+
+DateTime LatchedWallClock::Now() const {
+  std::lock_guard lock(mutex_);
+  return now_;
+}
+
+void LatchedWallClock::Latch() {
+  double s = wall_.Seconds();
+  DateTime n = wall_.Now();
+  std::lock_guard lock(mutex_);
+  seconds_ = s;
+  now_ = n;
+}
+
 double VirtualClock::Seconds() const {
   std::lock_guard lock(mutex_);
   return seconds_;
@@ -23,6 +41,11 @@ DateTime VirtualClock::Now() const {
 void VirtualClock::Advance(double seconds) {
   std::lock_guard lock(mutex_);
   if (seconds > 0.0) seconds_ += seconds;
+}
+
+void VirtualClock::AdvanceTo(double seconds) {
+  std::lock_guard lock(mutex_);
+  if (seconds > seconds_) seconds_ = seconds;
 }
 
 void VirtualClock::ShiftDateTime(double seconds) {

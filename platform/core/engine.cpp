@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "platform/core/garbage_collector.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 
@@ -31,6 +32,8 @@ Engine::Engine(Clock& clock, uint64_t seed) : clock_(clock), sequences_(&time_) 
   active_ = std::make_unique<Scene>("Untitled", -1);
   persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
   start_clock_ = last_clock_ = clock_.Seconds();
+  main_thread_.SetWaitsForWork(clock_.IsVirtual());
+  main_thread_.WaitForWork(start_clock_);
 }
 
 Engine::~Engine() {
@@ -41,6 +44,8 @@ Engine::~Engine() {
   systems_.clear();
   systems_by_type_.clear();
   g_current = previous_;
+  // What the engine's objects leave behind is not kept past it, whatever the mode.
+  ObjectHeapCollector::Get().Collect(0);
 }
 
 Engine& Engine::Current() { return *g_current; }
@@ -57,6 +62,9 @@ void Engine::AddSystem(std::type_index t, std::unique_ptr<EngineSystem> s) {
 
 void Engine::Tick() {
   double now = clock_.Seconds();
+  frameStarting.Invoke(now);
+  // Background work due by now finishes before any of the frame runs (virtual clock only).
+  main_thread_.WaitForWork(now);
   double raw = now - last_clock_;
   last_clock_ = now;
   if (raw < 0) raw = 0;
@@ -88,7 +96,7 @@ void Engine::Tick() {
   if (steps == 50) accumulator_ = 0;
   // 4. input edges and work from other threads
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnInput();
-  main_thread_.Drain();
+  main_thread_.Drain(now);
   // 5. Update, sequences, delayed calls, tweens
   Dispatch(kUpdate);
   sequences_.ResumeUpdate();
@@ -103,8 +111,9 @@ void Engine::Tick() {
   if (renderer) renderer();
   sequences_.ResumeEndOfFrame();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnEndOfFrame();
-  // 9. destruction
+  // 9. destruction, and in automatic mode the reclamation of what was destroyed
   FlushDestroyed();
+  ObjectHeapCollector::Get().OnFrameEnd();
 }
 
 void Engine::RunStarts() {

@@ -6,7 +6,9 @@
 //   2. Start for behaviours enabled since the last frame that have not started
 //   3. fixed steps while the accumulator allows: FixedUpdate, the systems' fixed step (physics
 //      and its contact callbacks), then sequences waiting for the fixed step
-//   4. input edges for this frame (systems), then work posted to the main-thread queue
+//   4. input edges for this frame (systems), then work posted to the main-thread queue (on a
+//      virtual clock the frame first waits for the background work due by its time, see
+//      main_thread_queue.h)
 //   5. Update; then resumed sequences; delayed calls (Invoke); systems' update (tweens)
 //   6. systems' animation pass (root motion, IK, state hooks)
 //   7. LateUpdate; systems' late pass (camera visibility)
@@ -68,10 +70,16 @@ class Engine {
 
   // One frame; the delta comes from the clock.
   void Tick();
+  // Raised first thing in Tick with the clock's reading for the frame, before any of the frame
+  // runs: what reached the game since the last frame is all in (a session recording samples
+  // here).
+  Event<double> frameStarting;
   uint64_t frameCount() const { return time_.frameCount; }
   const TimeState& time() const { return time_; }
   TimeState& mutableTime() { return time_; }
   Clock& clock() { return clock_; }
+  // The clock's reading when the engine was made (frame 1's delta counts from it).
+  double startClockSeconds() const { return start_clock_; }
 
   // --- scenes ---
   void SetBuildList(std::vector<SceneDefinition> scenes);

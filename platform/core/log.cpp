@@ -4,9 +4,17 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <system_error>
 #include <memory>
 #include <utility>
+
+#include "platform/core/main_thread_queue.h"
 
 namespace cs {
 namespace {
@@ -35,10 +43,14 @@ LogState& State() {
 
 spdlog::level::level_enum ToSpd(LogType t) {
   switch (t) {
-    case LogType::Log: return spdlog::level::info;
-    case LogType::Warning: return spdlog::level::warn;
-    case LogType::Error: return spdlog::level::err;
-    case LogType::Exception: return spdlog::level::critical;
+    case LogType::Log:
+      return spdlog::level::info;
+    case LogType::Warning:
+      return spdlog::level::warn;
+    case LogType::Error:
+      return spdlog::level::err;
+    case LogType::Exception:
+      return spdlog::level::critical;
   }
   return spdlog::level::info;
 }
@@ -48,6 +60,7 @@ spdlog::level::level_enum ToSpd(LogType t) {
 void Log::Write(LogType type, std::string_view text) {
   LogState& s = State();
   if (static_cast<int>(type) < s.filter.load()) return;
+  if (MainThreadQueue::DeferLogLine(type, text)) return;
   LogLine line{type, std::string(text)};
   std::vector<Listener> listeners;
   {
@@ -60,9 +73,15 @@ void Log::Write(LogType type, std::string_view text) {
   for (auto& l : listeners) l(line);
 }
 
-void Log::SetFilter(LogType level) { State().filter.store(static_cast<int>(level)); }
-LogType Log::Filter() { return static_cast<LogType>(State().filter.load()); }
-void Log::SetConsole(bool on) { State().console.store(on); }
+void Log::SetFilter(LogType level) {
+  State().filter.store(static_cast<int>(level));
+}
+LogType Log::Filter() {
+  return static_cast<LogType>(State().filter.load());
+}
+void Log::SetConsole(bool on) {
+  State().console.store(on);
+}
 
 void Log::AddFileSink(const std::string& path) {
   LogState& s = State();
@@ -72,7 +91,13 @@ void Log::AddFileSink(const std::string& path) {
         "cs-file", std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true));
     s.file_logger->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
     s.file_logger->set_level(spdlog::level::trace);
-    s.file_logger->flush_on(spdlog::level::warn);
+    // Each line reaches the file at once: a killed run keeps everything it wrote.
+    s.file_logger->flush_on(spdlog::level::trace);
+    std::error_code ec;
+    std::filesystem::permissions(path,
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
   } catch (const spdlog::spdlog_ex& e) {
     s.console_logger->error("log file {} could not be opened: {}", path, e.what());
   }
@@ -99,14 +124,18 @@ LogCapture::LogCapture() {
   });
 }
 
-LogCapture::~LogCapture() { Log::RemoveListener(id_); }
+LogCapture::~LogCapture() {
+  Log::RemoveListener(id_);
+}
 
 std::vector<LogLine> LogCapture::Lines() const {
   std::lock_guard lock(mutex_);
   return lines_;
 }
 
-bool LogCapture::Contains(std::string_view fragment) const { return Count(fragment) > 0; }
+bool LogCapture::Contains(std::string_view fragment) const {
+  return Count(fragment) > 0;
+}
 
 int LogCapture::Count(std::string_view fragment) const {
   std::lock_guard lock(mutex_);
@@ -130,6 +159,43 @@ std::string Log::Colorize(std::string_view text, std::string_view color, bool bo
   if (bold) out += "</b>";
   out += "</color>";
   return out;
+}
+
+std::string Log::OpenSessionFile(const std::string& dir, int keep) {
+  namespace fs = std::filesystem;
+  const fs::path folder(dir);
+  // Held for the rest of the process: the lock says this copy owns the folder's session log.
+  static int lockFd = -1;
+  static std::string lockedDir;
+  bool owner = lockFd >= 0 && lockedDir == dir;
+  if (!owner) {
+    const std::string lockPath = (folder / "game.lock").string();
+    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      if (lockFd >= 0) ::close(lockFd);
+      lockFd = fd;
+      lockedDir = dir;
+      owner = true;
+    } else if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+  std::error_code ec;
+  fs::path path = folder / "game.log";
+  if (owner) {
+    auto numbered = [&](int n) { return folder / ("game." + std::to_string(n) + ".log"); };
+    fs::remove(numbered(keep), ec);
+    for (int n = keep - 1; n >= 1; --n)
+      if (fs::exists(numbered(n), ec)) fs::rename(numbered(n), numbered(n + 1), ec);
+    if (fs::exists(path, ec)) fs::rename(path, numbered(1), ec);
+  } else {
+    path = folder / ("game-" + std::to_string(::getpid()) + ".log");
+  }
+  AddFileSink(path.string());
+  if (!owner)
+    Warning("Another copy of the game is running on " + dir + "; this copy logs to " +
+            path.string());
+  return path.string();
 }
 
 }  // namespace cs

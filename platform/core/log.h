@@ -1,7 +1,9 @@
 #pragma once
 // The engine log. Levels order Log < Warning < Error < Exception; the filter drops every line
 // below it and can be switched at run time. Lines go to spdlog sinks (the console by default)
-// and to any capture installed by tests or the scenario runner. Safe to call from any thread.
+// and to any capture installed by tests or the scenario runner. Safe to call from any thread. On
+// a virtual clock a line logged inside tracked background work is written when that work's
+// results reach the main thread (see main_thread_queue.h), so the log's order repeats.
 
 #include <functional>
 #include <mutex>
@@ -33,8 +35,14 @@ class Log {
   static LogType Filter();
   // Console output on or off (tests keep it off to stay quiet; captures still see every line).
   static void SetConsole(bool on);
-  // Log to a file as well (the windowed game keeps one in its data folder).
+  // Log to a file as well; every line reaches the file as it is written. The file is created
+  // private to the user.
   static void AddFileSink(const std::string& path);
+  // The session log in `dir`: "game.log", with the previous sessions kept as "game.1.log" to
+  // "game.<keep>.log" (newest first) instead of being overwritten. A second copy of the game on
+  // the same folder (the first holds "game.lock") leaves those alone and writes
+  // "game-<process id>.log". Returns the path written to.
+  static std::string OpenSessionFile(const std::string& dir, int keep = 4);
 
   using Listener = std::function<void(const LogLine&)>;
   // Returns an id for RemoveListener. Listeners run on the thread that logged.

@@ -2,6 +2,7 @@
 // Object is the base of everything that lives in a scene. Ref<T> is the handle to keep one past
 // the current call: it reads empty once the object has been destroyed.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +16,11 @@ class Object {
   virtual ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+
+  // Scene objects live on the collector's heap: their storage is reclaimed by the collector
+  // (platform/core/garbage_collector.h), not at the moment they are deleted.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
 
   int GetInstanceID() const { return id_; }
   virtual const std::string& name() const;

@@ -28,10 +28,18 @@ static std::shared_ptr<PrefsStore>& StorePtr() {
   return store;
 }
 
-PrefsStore& PlayerPrefs::Store() { return *StorePtr(); }
+PrefsStore& PlayerPrefs::Store() {
+  return *StorePtr();
+}
 
 void PlayerPrefs::SetStore(std::shared_ptr<PrefsStore> store) {
   StorePtr() = store ? std::move(store) : std::make_shared<MemoryPrefsStore>();
+}
+
+std::vector<std::string> MemoryPrefsStore::Keys() const {
+  std::vector<std::string> keys;
+  for (const auto& [k, v] : values_) keys.push_back(k);
+  return keys;
 }
 
 }  // namespace cs

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace cs {
 
@@ -40,6 +41,8 @@ class MemoryPrefsStore final : public PrefsStore {
   void DeleteKey(std::string_view key) override { values_.erase(std::string(key)); }
   void DeleteAll() override { values_.clear(); }
   void Save() override {}
+  // Every key, sorted.
+  std::vector<std::string> Keys() const;
 
  private:
   std::map<std::string, std::variant<int, float, std::string>, std::less<>> values_;
@@ -49,7 +52,9 @@ class MemoryPrefsStore final : public PrefsStore {
 class PlayerPrefs {
  public:
   static int GetInt(std::string_view key, int def = 0) { return Store().GetInt(key, def); }
-  static float GetFloat(std::string_view key, float def = 0.0f) { return Store().GetFloat(key, def); }
+  static float GetFloat(std::string_view key, float def = 0.0f) {
+    return Store().GetFloat(key, def);
+  }
   static std::string GetString(std::string_view key, std::string_view def = "") {
     return Store().GetString(key, def);
   }

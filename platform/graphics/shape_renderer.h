@@ -8,8 +8,14 @@
 // a frame after LateUpdate, and each change raises OnBecameVisible / OnBecameInvisible on the
 // behaviours of this object. A renderer that is disabled, deactivated or has `visible` off is
 // neither drawn nor visible.
+//
+// `sharedMaterial`, when set, adds its main texture ("_MainTex") over the colour; renderers
+// built from one template share it (see Material).
+
+#include <memory>
 
 #include "platform/core/component.h"
+#include "platform/graphics/material.h"
 #include "platform/math/color.h"
 #include "platform/math/vector3.h"
 
@@ -27,6 +33,7 @@ class ShapeRenderer : public Behaviour {
   Vector3 size = Vector3::one();
   // Off hides the shape without disabling the component.
   bool visible = true;
+  std::shared_ptr<Material> sharedMaterial;
 
   ~ShapeRenderer() override;
   void OnEnable() override;

@@ -8,15 +8,39 @@ namespace cs {
 namespace {
 
 constexpr std::string_view kKeyNames[] = {
-    "None",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R",
-    "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6", "Alpha7", "Alpha8",
-    "Alpha9",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
-    "Space", "Return", "Escape", "Backspace", "Tab", "LeftShift", "RightShift", "LeftControl",
-    "RightControl", "LeftAlt", "RightAlt", "UpArrow", "DownArrow", "LeftArrow", "RightArrow",
-    "Mouse0", "Mouse1",
+    "None",        "A",
+    "B",           "C",
+    "D",           "E",
+    "F",           "G",
+    "H",           "I",
+    "J",           "K",
+    "L",           "M",
+    "N",           "O",
+    "P",           "Q",
+    "R",           "S",
+    "T",           "U",
+    "V",           "W",
+    "X",           "Y",
+    "Z",           "Alpha0",
+    "Alpha1",      "Alpha2",
+    "Alpha3",      "Alpha4",
+    "Alpha5",      "Alpha6",
+    "Alpha7",      "Alpha8",
+    "Alpha9",      "F1",
+    "F2",          "F3",
+    "F4",          "F5",
+    "F6",          "F7",
+    "F8",          "F9",
+    "F10",         "F11",
+    "F12",         "Space",
+    "Return",      "Escape",
+    "Backspace",   "Tab",
+    "LeftShift",   "RightShift",
+    "LeftControl", "RightControl",
+    "LeftAlt",     "RightAlt",
+    "UpArrow",     "DownArrow",
+    "LeftArrow",   "RightArrow",
+    "Mouse0",      "Mouse1",
 };
 static_assert(std::size(kKeyNames) == static_cast<size_t>(KeyCode::Count));
 
@@ -101,7 +125,9 @@ void InputSystem::Source::SetButton(std::string_view name, bool held) {
   SetState(GetOrAddButton(name), held);
 }
 
-void InputSystem::Source::PressButton(std::string_view name) { TapState(GetOrAddButton(name)); }
+void InputSystem::Source::PressButton(std::string_view name) {
+  TapState(GetOrAddButton(name));
+}
 
 void InputSystem::Source::Step() {
   for (Button& b : buttons) StepState(b);
@@ -145,6 +171,14 @@ bool InputSystem::GetKeyUp(KeyCode k) const {
   auto i = static_cast<size_t>(k);
   return i < keys_.size() && keys_[i].up;
 }
+bool InputSystem::KeyWritten(KeyCode k) const {
+  auto i = static_cast<size_t>(k);
+  return i < keys_.size() && keys_[i].raw;
+}
+bool InputSystem::KeyLatched(KeyCode k) const {
+  auto i = static_cast<size_t>(k);
+  return i < keys_.size() && keys_[i].latched;
+}
 void InputSystem::SetKey(KeyCode k, bool held) {
   auto i = static_cast<size_t>(k);
   if (k != KeyCode::None && i < keys_.size()) SetState(keys_[i], held);
@@ -166,7 +200,9 @@ float TouchInput::GetAxis(std::string_view name) {
   auto* s = System();
   return s ? s->touch().GetAxis(name) : 0.0f;
 }
-float TouchInput::GetAxisRaw(std::string_view name) { return GetAxis(name); }
+float TouchInput::GetAxisRaw(std::string_view name) {
+  return GetAxis(name);
+}
 bool TouchInput::GetButton(std::string_view name) {
   auto* s = System();
   auto* b = s ? s->touch().FindButton(name) : nullptr;
@@ -196,7 +232,9 @@ float Input::GetAxis(std::string_view name) {
   auto* s = System();
   return s ? s->standard().GetAxis(name) : 0.0f;
 }
-float Input::GetAxisRaw(std::string_view name) { return GetAxis(name); }
+float Input::GetAxisRaw(std::string_view name) {
+  return GetAxis(name);
+}
 bool Input::GetKey(KeyCode k) {
   auto* s = System();
   return s && s->GetKey(k);

@@ -36,11 +36,71 @@ namespace cs {
 
 enum class KeyCode : uint8_t {
   None = 0,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Space, Return, Escape, Backspace, Tab, LeftShift, RightShift, LeftControl, RightControl,
-  LeftAlt, RightAlt, UpArrow, DownArrow, LeftArrow, RightArrow, Mouse0, Mouse1,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Alpha0,
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Alpha5,
+  Alpha6,
+  Alpha7,
+  Alpha8,
+  Alpha9,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Space,
+  Return,
+  Escape,
+  Backspace,
+  Tab,
+  LeftShift,
+  RightShift,
+  LeftControl,
+  RightControl,
+  LeftAlt,
+  RightAlt,
+  UpArrow,
+  DownArrow,
+  LeftArrow,
+  RightArrow,
+  Mouse0,
+  Mouse1,
   Count
 };
 
@@ -63,9 +123,9 @@ class InputSystem : public EngineSystem {
   };
   struct Button {
     std::string name;
-    bool raw = false;       // what the writer holds now
-    bool latched = false;   // pressed since the last input step, maybe already released
-    bool held = false;      // state for this frame
+    bool raw = false;      // what the writer holds now
+    bool latched = false;  // pressed since the last input step, maybe already released
+    bool held = false;     // state for this frame
     bool down = false;
     bool up = false;
   };
@@ -93,6 +153,11 @@ class InputSystem : public EngineSystem {
   bool GetKeyUp(KeyCode k) const;
   void SetKey(KeyCode k, bool held);
   void PressKey(KeyCode k);
+
+  // What the writers hold for the key now, and whether it was pressed since the last input
+  // step (a session recording reads these between frames).
+  bool KeyWritten(KeyCode k) const;
+  bool KeyLatched(KeyCode k) const;
 
   // Everything released and centred at once (no edges are produced).
   void ResetAll();

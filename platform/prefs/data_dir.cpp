@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/core/system_notice.h"
 
 namespace cs {
 namespace fs = std::filesystem;
@@ -49,10 +50,21 @@ std::string ResolveDataDir(const std::string& cliValue) {
     if (ec || !fs::is_directory(dir)) {
       Log::Error("Could not create the data folder " + dir.string() + ": " +
                  (ec ? ec.message() : std::string("a file is in the way")));
+      SystemNotice::Post("The data folder " + dir.string() +
+                         " cannot be used (" +
+                         (ec ? ec.message() : std::string("a file is in the way")) +
+                         "): progress is not being saved. Choose another with --data-dir.");
     } else if (made) {
       // The player's own files: nobody else needs to read them.
       fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace, ec);
     }
+  }
+  // A folder we may not write into keeps nothing: say so now rather than at the first save.
+  if (fs::is_directory(dir, ec) && ::access(dir.c_str(), W_OK | X_OK) != 0) {
+    Log::Error("The data folder " + dir.string() + " is not writable");
+    SystemNotice::Post("The data folder " + dir.string() +
+                       " is not writable: progress is not being saved. Choose another with "
+                       "--data-dir.");
   }
   return dir.string();
 }

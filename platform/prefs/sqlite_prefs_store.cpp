@@ -11,10 +11,13 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <system_error>
 
 #include "platform/core/log.h"
+#include "platform/core/system_notice.h"
+#include "platform/prefs/page_salvage.h"
 
 namespace cs {
 namespace fs = std::filesystem;
@@ -340,11 +343,14 @@ void SqlitePrefsStore::OpenFile() {
         CloseDb();
         Log::Error("Preferences file " + path_ + " is in use by another program (" +
                    found.reason + "); preferences this session live in memory");
+        SystemNotice::Post("Progress is not being saved: " + path_ +
+                           " is in use by another copy of the game.");
         OpenMemory(nullptr);
         return;
       case Verdict::Unwritable: {
         Log::Error("Preferences file " + path_ + " cannot be written (" + found.reason +
                    "); changes this session will not be kept");
+        SystemNotice::Post("Progress is not being saved: " + path_ + " cannot be written.");
         sqlite3* file = db_;  // null when there is nothing worth copying
         stmts_.reset();
         db_ = nullptr;
@@ -358,11 +364,93 @@ void SqlitePrefsStore::OpenFile() {
           OpenMemory(nullptr);
           return;
         }
-        break;
+        if (!CreateFresh()) {
+          OpenMemory(nullptr);
+          return;
+        }
+        const int kept = SalvageFrom(movedAside_);
+        Log::Error("Preferences file " + path_ + " is unusable (" + found.reason +
+                   "); moved it to " + movedAside_ + " and started a fresh store" +
+                   (kept > 0 ? " with the " + std::to_string(kept) +
+                                   " keys that could still be read from it"
+                             : ""));
+        return;
     }
   }
 
   if (!CreateFresh()) OpenMemory(nullptr);
+}
+
+int SqlitePrefsStore::SalvageFrom(const std::string& damaged) {
+  // Only this store's own rows are worth keeping: another program's file, or a newer schema
+  // whose rows may mean something else, gives nothing. The header says whose file it is.
+  std::vector<SalvagedRow> pageRows;
+  if (!SalvageRowsFromPages(damaged, kApplicationId, kSchemaVersion, pageRows)) return 0;
+
+  // A damaged page stops a scan where it lies; scanning from both ends reaches the rows on
+  // either side of it. What the scans read comes first (it includes the journal).
+  int kept = 0;
+  Exec(db_, "BEGIN IMMEDIATE");
+  sqlite3* old = nullptr;
+  if (OpenReadOnly(damaged, &old) != SQLITE_OK) {
+    sqlite3_close_v2(old);
+    old = nullptr;
+  }
+  for (const char* order : {"ASC", "DESC"}) {
+    if (!old) break;
+    const std::string sql = std::string("SELECT key, kind, value FROM prefs ORDER BY key ") + order;
+    sqlite3_stmt* read = nullptr;
+    if (sqlite3_prepare_v2(old, sql.c_str(), -1, &read, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(read);
+      break;
+    }
+    while (sqlite3_step(read) == SQLITE_ROW) {
+      const int kind = sqlite3_column_int(read, 1);
+      const int type = sqlite3_column_type(read, 2);
+      const bool sound = sqlite3_column_type(read, 0) == SQLITE_TEXT &&
+                         ((kind == static_cast<int>(Kind::Int) && type == SQLITE_INTEGER) ||
+                          (kind == static_cast<int>(Kind::Float) && type == SQLITE_FLOAT) ||
+                          (kind == static_cast<int>(Kind::String) && type == SQLITE_TEXT));
+      if (!sound) continue;
+      sqlite3_stmt* add = nullptr;
+      if (sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)",
+                             -1, &add, nullptr) == SQLITE_OK) {
+        sqlite3_bind_value(add, 1, sqlite3_column_value(read, 0));
+        sqlite3_bind_int(add, 2, kind);
+        sqlite3_bind_value(add, 3, sqlite3_column_value(read, 2));
+        if (sqlite3_step(add) == SQLITE_DONE && sqlite3_changes(db_) > 0) ++kept;
+      }
+      sqlite3_finalize(add);
+    }
+    sqlite3_finalize(read);
+  }
+  sqlite3_close_v2(old);
+  // What the scans could not reach (a damaged page above the rows) is read page by page.
+  for (const SalvagedRow& row : pageRows) {
+    sqlite3_stmt* add = nullptr;
+    if (sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)",
+                           -1, &add, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(add);
+      break;
+    }
+    sqlite3_bind_text(add, 1, row.key.data(), static_cast<int>(row.key.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(add, 2, row.kind);
+    if (const auto* i = std::get_if<int64_t>(&row.value)) {
+      sqlite3_bind_int64(add, 3, *i);
+    } else if (const auto* d = std::get_if<double>(&row.value)) {
+      sqlite3_bind_double(add, 3, *d);
+    } else {
+      const auto& t = std::get<std::string>(row.value);
+      sqlite3_bind_text(add, 3, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+    }
+    if (sqlite3_step(add) == SQLITE_DONE && sqlite3_changes(db_) > 0) ++kept;
+    sqlite3_finalize(add);
+  }
+  if (Exec(db_, "COMMIT") != SQLITE_OK) {
+    Exec(db_, "ROLLBACK");
+    kept = 0;
+  }
+  return kept;
 }
 
 bool SqlitePrefsStore::CreateFresh() {
@@ -381,6 +469,8 @@ bool SqlitePrefsStore::CreateFresh() {
   Log::Error("Could not create the preferences file " + path_ + " (" +
              (db_ ? std::string(sqlite3_errmsg(db_)) : std::string(sqlite3_errstr(rc))) +
              "); preferences this session live in memory");
+  SystemNotice::Post("Progress is not being saved: the preferences file " + path_ +
+                     " cannot be created.");
   CloseDb();
   return false;
 }
@@ -408,8 +498,6 @@ bool SqlitePrefsStore::MoveAside(const std::string& reason) {
   fs::remove(path_ + "-journal", ec);
 
   movedAside_ = aside;
-  Log::Error("Preferences file " + path_ + " is unusable (" + reason + "); moved it to " + aside +
-             " and started a fresh store");
   return true;
 }
 
@@ -467,12 +555,39 @@ bool SqlitePrefsStore::Prepare() {
   return true;
 }
 
-void SqlitePrefsStore::RunWrite(sqlite3_stmt* stmt, const char* what, std::string_view key) {
+bool SqlitePrefsStore::RunWrite(sqlite3_stmt* stmt, const char* what, std::string_view key) {
   StatementUse use(stmt);
   const int rc = sqlite3_step(stmt);
-  if (rc != SQLITE_DONE)
-    Log::Error(std::string("Preferences: could not ") + what + " \"" + std::string(key) +
-               "\": " + sqlite3_errmsg(db_));
+  if (rc == SQLITE_DONE) return true;
+  Log::Error(std::string("Preferences: could not ") + what + " \"" + std::string(key) +
+             "\": " + sqlite3_errmsg(db_));
+  return false;
+}
+
+void SqlitePrefsStore::Write(sqlite3_stmt* Statements::*which, const char* what,
+                             std::string_view key, const std::function<void(sqlite3_stmt*)>& bind) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!stmts_) return;
+    sqlite3_stmt* s = stmts_.get()->*which;
+    bind(s);
+    if (RunWrite(s, what, key)) return;
+    // The file refused the write (a full or failing disk): the session goes on in memory from
+    // what the file holds, and the write is made there, so reading it back gives the new value.
+    if (!persistent_ || !KeepGoingInMemory()) return;
+  }
+}
+
+bool SqlitePrefsStore::KeepGoingInMemory() {
+  sqlite3* file = db_;
+  stmts_.reset();
+  db_ = nullptr;
+  OpenMemory(file);
+  if (file) sqlite3_close_v2(file);
+  lostFile_ = true;
+  SystemNotice::Post("Progress is not being saved: the preferences file " + path_ +
+                     " cannot be written (is the disk full?). This session's progress is kept "
+                     "until the game closes.");
+  return stmts_ != nullptr;
 }
 
 sqlite3_stmt* SqlitePrefsStore::FindTyped(std::string_view key, Kind kind) {
@@ -532,31 +647,31 @@ std::string SqlitePrefsStore::GetString(std::string_view key, std::string_view d
 void SqlitePrefsStore::SetInt(std::string_view key, int value) {
   std::lock_guard lock(mutex_);
   if (!stmts_) return;
-  sqlite3_stmt* s = stmts_->set;
-  BindText(s, 1, key);
-  sqlite3_bind_int(s, 2, static_cast<int>(Kind::Int));
-  sqlite3_bind_int(s, 3, value);
-  RunWrite(s, "save", key);
+  Write(&Statements::set, "save", key, [&](sqlite3_stmt* s) {
+    BindText(s, 1, key);
+    sqlite3_bind_int(s, 2, static_cast<int>(Kind::Int));
+    sqlite3_bind_int(s, 3, value);
+  });
 }
 
 void SqlitePrefsStore::SetFloat(std::string_view key, float value) {
   std::lock_guard lock(mutex_);
   if (!stmts_) return;
-  sqlite3_stmt* s = stmts_->set;
-  BindText(s, 1, key);
-  sqlite3_bind_int(s, 2, static_cast<int>(Kind::Float));
-  sqlite3_bind_double(s, 3, static_cast<double>(value));
-  RunWrite(s, "save", key);
+  Write(&Statements::set, "save", key, [&](sqlite3_stmt* s) {
+    BindText(s, 1, key);
+    sqlite3_bind_int(s, 2, static_cast<int>(Kind::Float));
+    sqlite3_bind_double(s, 3, static_cast<double>(value));
+  });
 }
 
 void SqlitePrefsStore::SetString(std::string_view key, std::string_view value) {
   std::lock_guard lock(mutex_);
   if (!stmts_) return;
-  sqlite3_stmt* s = stmts_->set;
-  BindText(s, 1, key);
-  sqlite3_bind_int(s, 2, static_cast<int>(Kind::String));
-  BindText(s, 3, value);
-  RunWrite(s, "save", key);
+  Write(&Statements::set, "save", key, [&](sqlite3_stmt* s) {
+    BindText(s, 1, key);
+    sqlite3_bind_int(s, 2, static_cast<int>(Kind::String));
+    BindText(s, 3, value);
+  });
 }
 
 bool SqlitePrefsStore::HasKey(std::string_view key) {
@@ -574,14 +689,13 @@ bool SqlitePrefsStore::HasKey(std::string_view key) {
 void SqlitePrefsStore::DeleteKey(std::string_view key) {
   std::lock_guard lock(mutex_);
   if (!stmts_) return;
-  BindText(stmts_->del, 1, key);
-  RunWrite(stmts_->del, "delete", key);
+  Write(&Statements::del, "delete", key, [&](sqlite3_stmt* s) { BindText(s, 1, key); });
 }
 
 void SqlitePrefsStore::DeleteAll() {
   std::lock_guard lock(mutex_);
   if (!stmts_) return;
-  RunWrite(stmts_->delAll, "delete", "every key");
+  Write(&Statements::delAll, "delete", "every key", [](sqlite3_stmt*) {});
 }
 
 void SqlitePrefsStore::Save() {

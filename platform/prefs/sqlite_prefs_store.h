@@ -8,16 +8,22 @@
 //
 // Recovery: Open() never fails. A file that is not a database, fails the integrity check, or holds
 // anything but this store's schema is renamed to "<name>.corrupt-<timestamp>" (its journal beside
-// it), an error is logged and a fresh store starts in its place. When no file can be written at
+// it), an error is logged and a fresh store starts in its place, holding every row of this
+// store's own schema that can still be read from the damaged file (the error line says how many). When no file can be written at
 // all (read-only folder, file locked by another running copy of the game) the store lives in
 // memory for the session, again with an error line.
 //
 // Locking: the store holds its file exclusively while it is open; a second store on the same
 // file (another copy of the game) waits a second, then lives in memory with an error line.
 //
+// A write the file refuses (a full or failing disk) moves the session to an in-memory copy of the
+// store, the write included, and tells the player once (SystemNotice) that progress is not
+// being saved; nothing written this session reads back old.
+//
 // Threads: the game calls it from the main thread; every call takes an internal mutex, so an SDK
 // thread reading a key is safe too.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -63,7 +69,8 @@ class SqlitePrefsStore final : public PrefsStore {
 
   // The path asked for at Open.
   const std::string& path() const { return path_; }
-  // False when the store lives in memory, by request or because the file could not be used.
+  // False when the store lives in memory, by request or because the file could not be used
+  // (at Open, or since a write failed).
   bool persistent() const { return persistent_; }
   // Where a bad file was moved at Open; empty when nothing was moved.
   const std::string& movedAsidePath() const { return movedAside_; }
@@ -80,9 +87,19 @@ class SqlitePrefsStore final : public PrefsStore {
   bool CreateFresh();
   bool Prepare();
   void CloseDb();
+  // Renames the bad file (and its journal) aside; the caller says so in the log.
   bool MoveAside(const std::string& reason);
+  // Copies every sound row that can still be read from the moved-aside file into the fresh
+  // store; the number of keys kept.
+  int SalvageFrom(const std::string& damaged);
   // Steps a bound write statement, then resets it; logs a failure.
-  void RunWrite(sqlite3_stmt* stmt, const char* what, std::string_view key);
+  bool RunWrite(sqlite3_stmt* stmt, const char* what, std::string_view key);
+  // Binds and runs one write; when the file refuses it, switches to memory and writes there.
+  void Write(sqlite3_stmt* Statements::*which, const char* what, std::string_view key,
+             const std::function<void(sqlite3_stmt*)>& bind);
+  // The file stopped taking writes: the store goes on in memory from its contents, and the
+  // player is told once. False when not even that works.
+  bool KeepGoingInMemory();
   // Steps the read statement bound to `key`: its row, or null when the key is missing, has
   // another type, or cannot be read. The caller resets the statement.
   sqlite3_stmt* FindTyped(std::string_view key, Kind kind);
@@ -91,6 +108,7 @@ class SqlitePrefsStore final : public PrefsStore {
   std::string path_;
   std::string movedAside_;
   bool persistent_ = false;
+  bool lostFile_ = false;
   bool dirSynced_ = false;
   sqlite3* db_ = nullptr;
   std::unique_ptr<Statements> stmts_;

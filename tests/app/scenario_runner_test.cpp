@@ -288,5 +288,36 @@ TEST_F(ScenarioRunnerTest, FindObjectPrefersActiveAndTakesPartialPaths) {
   EXPECT_EQ(ScenarioRunner::FindObject(*engine, "Canvas/Nope"), nullptr);
 }
 
+// Every wait has an upper bound, and --frames / --seconds stop a scripted run too: a script
+// cannot keep the runner busy for ever.
+TEST_F(ScenarioRunnerTest, WaitsAreBoundedAndTheRunLimitsStopAScript) {
+  struct Case {
+    const char* script;
+    const char* says;
+  };
+  const Case bad[] = {
+      {"wait seconds 1e300\n", "the seconds must be a number from 0 to 86400"},
+      {"wait frames 99999999999999999999\n", "the frame count must be a whole number"},
+      {"wait frames 2000000\n", "the frame count must be a whole number from 0 to 1000000"},
+      {"wait realtime inf\n", "the seconds must be a number"},
+  };
+  for (const Case& c : bad) {
+    ScenarioRunner r(*engine);
+    ASSERT_TRUE(r.Load(c.script));
+    EXPECT_FALSE(r.Run()) << c.script;
+    EXPECT_NE(r.error().find(c.says), std::string::npos) << r.error();
+    EXPECT_EQ(r.frames(), 0u);
+  }
+
+  ScenarioRunner limited(*engine);
+  limited.SetRunLimits(30, -1.0);
+  ASSERT_TRUE(limited.Load("wait frames 10\nwait seconds 600\nlog never\n"));
+  EXPECT_FALSE(limited.Run());
+  EXPECT_EQ(limited.frames(), 30u);
+  EXPECT_EQ(limited.failedLine(), 2);
+  EXPECT_NE(limited.error().find("the run reached its limit of 30 frames"), std::string::npos)
+      << limited.error();
+}
+
 }  // namespace
 }  // namespace cs

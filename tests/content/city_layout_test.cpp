@@ -7,8 +7,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/core/log.h"
+#include "platform/packages/rail/track_path.h"
 
 namespace cs {
 namespace {
@@ -58,6 +60,30 @@ TEST(CityLayoutTest, TheBuiltInLayoutParsesIntoAConsistentCity) {
     for (Vector3 p : path.points) EXPECT_FLOAT_EQ(g.SurfaceHeight(p.x, p.z), p.y) << path.name;
   EXPECT_FALSE(layout.parked.empty());
   EXPECT_FALSE(layout.trafficCars.empty());
+
+  // The railway is a loop round the city, clear of the streets, the lake and the airstrip, with
+  // its station beside the line.
+  ASSERT_TRUE(layout.railwayLoop);
+  ASSERT_TRUE(layout.hasStation);
+  std::vector<Vector3> corners;
+  for (Vector2 p : layout.railway) corners.push_back(Vector3(p.x, 0, p.y));
+  const TrackPath rail = TrackPath::Rounded(corners, true, layout.railwayBendRadius);
+  ASSERT_TRUE(rail.valid());
+  auto clear = [](Vector3 p, Vector2 lo, Vector2 hi, float margin) {
+    return p.x < lo.x - margin || p.x > hi.x + margin || p.z < lo.y - margin || p.z > hi.y + margin;
+  };
+  const CityAirstrip& strip = layout.airstrip;
+  const Vector2 stripHalf(strip.width * 0.5f, strip.length * 0.5f);
+  for (float d = 0; d < rail.length(); d += 5.0f) {
+    const Vector3 p = rail.PointAt(d);
+    EXPECT_TRUE(clear(p, g.origin, g.origin + g.extent(), 10.0f)) << "grid, at " << d;
+    EXPECT_TRUE(clear(p, layout.lake.min, layout.lake.max, 5.0f)) << "lake, at " << d;
+    EXPECT_TRUE(clear(p, strip.center - stripHalf, strip.center + stripHalf, 5.0f))
+        << "airstrip, at " << d;
+  }
+  Vector3 nearest;
+  rail.ClosestDistance(Vector3(layout.station.x, 0, layout.station.y), &nearest);
+  EXPECT_LT(Vector2::Distance(layout.station, Vector2(nearest.x, nearest.z)), 15.0f);
   EXPECT_FALSE(layout.pedestrians.empty());
   const Vector2 lot = g.BlockMin(1, 2);
   const Vector3 start = layout.playerStart.position;
@@ -111,6 +137,9 @@ TEST(CityLayoutTest, RefusesBadValuesNamingTheField) {
       {"/lake/max", Json::array({-299, 120}), "lake: must be 10 to 1000 m across"},
       {"/railway/points", Json::array({Json::array({0, 206})}), "railway.points: must hold 2"},
       {"/railway/points/1", Json::array({-320, 206.5}), "railway.points[1]: is less than 1 m"},
+      {"/railway/loop", "yes", "railway.loop: must be true or false"},
+      {"/railway/bendRadius", -5, "railway.bendRadius: -5 is out of range"},
+      {"/railway/station", Json::array({-45}), "railway.station: must be [x, z]"},
       {"/airstrip/center", Json::array({150, 0}), "airstrip: lies in the street grid"},
       {"/airstrip/heading", 90, "airstrip: lies in the street grid"},
       {"/playerStart/position", Json::array({0, 1}), "playerStart.position: must be [x, y, z]"},

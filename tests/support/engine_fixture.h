@@ -7,9 +7,15 @@
 //     Step(10);                 // ten frames of 1/60 s
 //     StepSeconds(1.5);         // as many frames as make 1.5 s
 //   }
+//
+// The frames wait for the SDK stand-ins' background work (main_thread_queue.h); a test fails
+// when some of it never finished. CS_JITTER_SEED=N (and CS_JITTER_MAX_MS, default 20) in the
+// environment shakes every background task by a random real-time delay, as a loaded machine
+// would: the tests must pass all the same.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -27,8 +33,17 @@ class EngineFixture : public ::testing::Test {
     Log::SetFilter(LogType::Log);
     PlayerPrefs::SetStore(std::make_shared<MemoryPrefsStore>());
     engine = std::make_unique<Engine>(clock, 1);
+    if (const char* seed = std::getenv("CS_JITTER_SEED")) {
+      const char* ms = std::getenv("CS_JITTER_MAX_MS");
+      engine->mainThread().SetJitter(std::strtoull(seed, nullptr, 10),
+                                     (ms ? std::strtod(ms, nullptr) : 20.0) / 1000.0);
+    }
   }
   void TearDown() override {
+    if (engine) {
+      EXPECT_EQ(engine->mainThread().stalledWork(), expectedStalls)
+          << "background work never finished (see the error log)";
+    }
     engine.reset();
     Log::SetFilter(LogType::Log);
   }
@@ -57,6 +72,8 @@ class EngineFixture : public ::testing::Test {
 
   VirtualClock clock;
   std::unique_ptr<Engine> engine;
+  // A test that makes background work hang on purpose says how many tasks it gives up on.
+  int expectedStalls = 0;
   LogCapture log;
 };
 

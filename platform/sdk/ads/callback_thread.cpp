@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/core/log.h"
+#include "platform/core/main_thread_queue.h"
 
 namespace cs {
 
@@ -24,7 +25,12 @@ void CallbackThread::Post(std::function<void()> fn) {
   {
     std::lock_guard lock(mutex_);
     if (stop_) return;
-    queue_.push_back(std::move(fn));
+  }
+  auto tracked = MainThreadQueue::TrackHere(name_ + ": a callback", std::move(fn));
+  {
+    std::lock_guard lock(mutex_);
+    if (stop_) return;
+    queue_.push_back(std::move(tracked));
   }
   wake_.notify_one();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A worker thread that runs callbacks in the order they were posted, the way a native SDK calls
 // back on a thread of its own. Nothing posted here may touch game state: listeners that need the
-// game must hand their work to the main thread themselves.
+// game must hand their work to the main thread themselves. Each callback is tracked background
+// work of the engine (main_thread_queue.h), so what a listener posts arrives in a fixed order.
 
 #include <condition_variable>
 #include <deque>

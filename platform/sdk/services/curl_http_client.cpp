@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/core/main_thread_queue.h"
 #include "platform/sdk/services/main_thread_delivery.h"
 #include "platform/sdk/services/reachability.h"
 
@@ -58,6 +59,16 @@ std::string NoProxyList() {
   for (const char* var : {"no_proxy", "NO_PROXY"})
     if (const char* v = std::getenv(var); v && *v) return std::string(v) + "," + list;
   return list;
+}
+
+// How much longer than a transfer's own timeout a headless run waits for it before calling it
+// stuck.
+constexpr double kOutsideWorldGraceSeconds = 5.0;
+
+// An address as errors show it: scheme, host and path, no query (it may carry a key).
+std::string Redacted(const std::string& url) {
+  size_t q = url.find_first_of("?#");
+  return q == std::string::npos ? url : url.substr(0, q) + "?...";
 }
 
 }  // namespace
@@ -141,10 +152,17 @@ std::shared_ptr<HttpOperation> CurlHttpClient::Get(std::string url,
   w.finished = std::make_shared<std::atomic<bool>>(false);
   w.cancel = op->cancelFlag();
   double timeout = timeoutSeconds > 0 ? timeoutSeconds : default_timeout_;
-  w.thread = std::thread([this, url = std::move(url), timeout, cancel = w.cancel,
-                          finished = w.finished, deliver] {
-    HttpResponse r = GetBlocking(url, timeout, cancel.get());
-    deliver(std::move(r));
+  // The answer is due on the next frame. A real server is the outside world: on a virtual clock
+  // that frame waits for its answer or the timeout (a canned answer comes at once).
+  auto transfer = MainThreadQueue::TrackHere(
+      "http: the GET of " + Redacted(url),
+      [this, url, timeout, cancel = w.cancel, deliver] {
+        deliver(GetBlocking(url, timeout, cancel.get()));
+      },
+      std::nullopt, timeout + kOutsideWorldGraceSeconds);
+  w.thread = std::thread([transfer = std::move(transfer), finished = w.finished]() mutable {
+    transfer();
+    transfer = nullptr;
     finished->store(true);
   });
   std::lock_guard lock(mutex_);

@@ -1,3 +1,4 @@
+#include "platform/core/text_limits.h"
 #include "platform/sdk/services/device_profile.h"
 
 #include <nlohmann/json.hpp>
@@ -21,7 +22,7 @@ std::string Trim(std::string s) {
 std::vector<std::string> ParsePackages(const std::string& text) {
   std::vector<std::string> out;
   std::string t = Trim(text);
-  if (!t.empty() && t.front() == '[') {
+  if (!t.empty() && t.front() == '[' && OutsideJsonProblem(t).empty()) {
     nlohmann::json j = nlohmann::json::parse(t, nullptr, false);
     if (j.is_array()) {
       for (auto& e : j)

@@ -1,6 +1,8 @@
 #pragma once
 // One HTTP GET at a time without blocking the game: the transfer runs on a worker thread and its
 // result reaches the main thread through the engine's queue, on a later frame, never inside Get.
+// On a virtual clock (tests, headless runs) that frame waits for the answer or the timeout, so a
+// run does not depend on how fast the server or the machine is.
 //
 //   auto op = ServiceSdks::Http().Get(url);
 //   WaitUntil done{[op] { return op->isDone(); }};  // named: see sequence.h

@@ -2,29 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/text_limits.h"
+
 namespace cs {
-namespace {
-
-// The deepest nesting of arrays and objects, strings skipped. Checked before parsing, since
-// writing a deeply nested value back to text recurses once per level.
-int NestingDepth(std::string_view text) {
-  int depth = 0, deepest = 0;
-  bool inString = false, escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    if (c == '"') inString = true;
-    else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-    else if ((c == ']' || c == '}') && depth > 0) --depth;
-  }
-  return deepest;
-}
-
-}  // namespace
 
 std::optional<RemoteValues> ParseRemoteDocument(std::string_view text, std::string* error) {
   auto fail = [&](std::string why) -> std::optional<RemoteValues> {
@@ -33,7 +13,7 @@ std::optional<RemoteValues> ParseRemoteDocument(std::string_view text, std::stri
   };
   if (text.size() > kMaxRemoteDocumentBytes)
     return fail("the document is larger than " + std::to_string(kMaxRemoteDocumentBytes) + " bytes");
-  if (NestingDepth(text) > kMaxRemoteDocumentDepth)
+  if (JsonNestingDepth(text) > kMaxRemoteDocumentDepth)
     return fail("the document nests deeper than " + std::to_string(kMaxRemoteDocumentDepth) + " levels");
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded()) return fail("the document is not valid JSON");

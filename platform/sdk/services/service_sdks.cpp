@@ -163,19 +163,20 @@ SimulatedServiceSdks SimulatedServiceSdks::Create(const Config& config, const st
   SimulatedServiceSdks s;
   s.reachability = std::make_shared<SimulatedReachability>(SimulatedReachability::FromConfig(config));
   s.http = std::make_shared<CurlHttpClient>(s.reachability, config.GetDouble("http.timeoutSeconds", 20.0));
-  std::string sink = config.GetString("services.analytics.sink", "analytics.jsonl");
+  // Written files stay in the data folder unless the user's own --set says otherwise.
   std::string path;
-  if (!sink.empty()) {
-    std::filesystem::path p(sink);
-    if (p.is_absolute())
-      path = sink;
-    else if (!dataDir.empty())
-      path = (std::filesystem::path(dataDir) / p).string();
-  }
+  if (!config.GetString("services.analytics.sink", "analytics.jsonl").empty())
+    path = config.DataPath("services.analytics.sink", "analytics.jsonl", dataDir);
   if (path.empty()) Log::Info("analytics: no data folder; events are kept in memory only");
   s.analyticsSink = std::make_shared<AnalyticsSink>(path);
-  s.services = std::make_shared<SimulatedServicesSdk>(ServicesSdkSettings::FromConfig(config), s.http,
-                                                      s.reachability, s.analyticsSink);
+  ServicesSdkSettings settings = ServicesSdkSettings::FromConfig(config);
+  // A local remote-configuration document is read from the data folder the same way; an
+  // address is fetched as it is.
+  const std::string& source = settings.remoteSource;
+  if (!source.empty() && source.rfind("http://", 0) != 0 && source.rfind("https://", 0) != 0)
+    settings.remoteSource = config.DataPath("services.remoteConfig.source", "", dataDir);
+  s.services = std::make_shared<SimulatedServicesSdk>(std::move(settings), s.http, s.reachability,
+                                                      s.analyticsSink);
   s.engineAnalytics = std::make_shared<SimulatedEngineAnalytics>(s.analyticsSink);
   s.device = std::make_shared<SimulatedDeviceBridge>(DeviceProfile::FromConfig(config));
   return s;

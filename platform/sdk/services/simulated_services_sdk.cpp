@@ -23,38 +23,57 @@ namespace cs {
 
 const char* ToString(DependencyStatus s) {
   switch (s) {
-    case DependencyStatus::Available: return "Available";
-    case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-    case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-    case DependencyStatus::UnavailableMissing: return "UnavailableMissing";
-    case DependencyStatus::UnavailablePermission: return "UnavailablePermission";
-    case DependencyStatus::UnavailableUpdaterequired: return "UnavailableUpdaterequired";
-    case DependencyStatus::UnavailableUpdating: return "UnavailableUpdating";
-    case DependencyStatus::UnavailableOther: return "UnavailableOther";
+    case DependencyStatus::Available:
+      return "Available";
+    case DependencyStatus::UnavailableDisabled:
+      return "UnavailableDisabled";
+    case DependencyStatus::UnavailableInvalid:
+      return "UnavailableInvalid";
+    case DependencyStatus::UnavailableMissing:
+      return "UnavailableMissing";
+    case DependencyStatus::UnavailablePermission:
+      return "UnavailablePermission";
+    case DependencyStatus::UnavailableUpdaterequired:
+      return "UnavailableUpdaterequired";
+    case DependencyStatus::UnavailableUpdating:
+      return "UnavailableUpdating";
+    case DependencyStatus::UnavailableOther:
+      return "UnavailableOther";
   }
   return "UnavailableOther";
 }
 
 const char* ToString(LastFetchStatus s) {
   switch (s) {
-    case LastFetchStatus::Success: return "Success";
-    case LastFetchStatus::Failure: return "Failure";
-    case LastFetchStatus::Pending: return "Pending";
-    case LastFetchStatus::NoFetchYet: return "NoFetchYet";
+    case LastFetchStatus::Success:
+      return "Success";
+    case LastFetchStatus::Failure:
+      return "Failure";
+    case LastFetchStatus::Pending:
+      return "Pending";
+    case LastFetchStatus::NoFetchYet:
+      return "NoFetchYet";
   }
   return "NoFetchYet";
 }
 
 const char* ToString(FetchFailureReason r) {
   switch (r) {
-    case FetchFailureReason::None: return "None";
-    case FetchFailureReason::Throttled: return "Throttled";
-    case FetchFailureReason::Error: return "Error";
+    case FetchFailureReason::None:
+      return "None";
+    case FetchFailureReason::Throttled:
+      return "Throttled";
+    case FetchFailureReason::Error:
+      return "Error";
   }
   return "None";
 }
 
 namespace {
+
+// How much longer than its own timeout a headless run waits for work that talks to the outside
+// world before calling it stuck.
+constexpr double kOutsideWorldGraceSeconds = 5.0;
 
 std::string Lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -211,9 +230,9 @@ ServicesSdkSettings ServicesSdkSettings::FromConfig(const Config& c) {
   s.dependencyCheckSeconds =
       std::max(0.0, c.GetDouble("services.dependencyCheck.seconds", s.dependencyCheckSeconds));
   s.remoteSource = c.GetString("services.remoteConfig.source", "");
-  s.config.minimumFetchIntervalSeconds = std::max(
-      0.0, c.GetDouble("services.remoteConfig.minimumFetchIntervalSeconds",
-                       s.config.minimumFetchIntervalSeconds));
+  s.config.minimumFetchIntervalSeconds =
+      std::max(0.0, c.GetDouble("services.remoteConfig.minimumFetchIntervalSeconds",
+                                s.config.minimumFetchIntervalSeconds));
   s.config.fetchTimeoutSeconds =
       c.GetDouble("services.remoteConfig.fetchTimeoutSeconds", s.config.fetchTimeoutSeconds);
   if (s.config.fetchTimeoutSeconds <= 0) s.config.fetchTimeoutSeconds = 30.0;
@@ -244,7 +263,8 @@ SimulatedServicesSdk::~SimulatedServicesSdk() {
 
 // --- app ---
 
-void SimulatedServicesSdk::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) {
+void SimulatedServicesSdk::CheckAndFixDependenciesAsync(
+    std::function<void(DependencyStatus)> done) {
   MainThreadDelivery d = MainThreadDelivery::Current();
   DependencyStatus status;
   double due;
@@ -255,18 +275,21 @@ void SimulatedServicesSdk::CheckAndFixDependenciesAsync(std::function<void(Depen
     due = d.Seconds() + state_->settings.dependencyCheckSeconds;
   }
   auto state = state_;
-  worker_.Run([d, due, status, state, done = std::move(done)] {
-    d.PostAt(due, [state, status, done] {
-      {
-        std::lock_guard lock(state->mutex);
-        state->appReady = status == DependencyStatus::Available;
-      }
-      if (status != DependencyStatus::Available)
-        Log::Warning(std::string("services sdk: dependencies unavailable (") + ToString(status) + ")");
-      CallGuarded("the dependency check continuation", done, status);
-      SendToken(state);
-    });
-  });
+  worker_.Run(
+      [d, due, status, state, done = std::move(done)] {
+        d.PostAt(due, [state, status, done] {
+          {
+            std::lock_guard lock(state->mutex);
+            state->appReady = status == DependencyStatus::Available;
+          }
+          if (status != DependencyStatus::Available)
+            Log::Warning(std::string("services sdk: dependencies unavailable (") +
+                         ToString(status) + ")");
+          CallGuarded("the dependency check continuation", done, status);
+          SendToken(state);
+        });
+      },
+      due);
 }
 
 std::string SimulatedServicesSdk::DefaultAppName() const {
@@ -281,7 +304,9 @@ void SimulatedServicesSdk::SetConsent(const ConsentMap& consent) {
   for (auto& [k, v] : consent) state_->consent[k] = v;
 }
 
-void SimulatedServicesSdk::LogEvent(std::string_view name) { LogEvent(name, {}); }
+void SimulatedServicesSdk::LogEvent(std::string_view name) {
+  LogEvent(name, {});
+}
 
 void SimulatedServicesSdk::LogEvent(std::string_view name,
                                     const std::vector<AnalyticsParameter>& parameters) {
@@ -347,7 +372,8 @@ int SimulatedServicesSdk::AddTokenReceivedListener(std::function<void(const std:
   return id;
 }
 
-int SimulatedServicesSdk::AddMessageReceivedListener(std::function<void(const MessagingMessage&)> l) {
+int SimulatedServicesSdk::AddMessageReceivedListener(
+    std::function<void(const MessagingMessage&)> l) {
   std::lock_guard lock(state_->mutex);
   int id = state_->nextListenerId++;
   state_->messageListeners.emplace_back(id, std::move(l));
@@ -380,8 +406,10 @@ void SimulatedServicesSdk::DeliverMessage(MessagingMessage m) {
 
 void SimulatedServicesSdk::SetConfigSettings(const ConfigSettings& s) {
   std::lock_guard lock(state_->mutex);
-  state_->settings.config.minimumFetchIntervalSeconds = std::max(0.0, s.minimumFetchIntervalSeconds);
-  state_->settings.config.fetchTimeoutSeconds = s.fetchTimeoutSeconds > 0 ? s.fetchTimeoutSeconds : 30.0;
+  state_->settings.config.minimumFetchIntervalSeconds =
+      std::max(0.0, s.minimumFetchIntervalSeconds);
+  state_->settings.config.fetchTimeoutSeconds =
+      s.fetchTimeoutSeconds > 0 ? s.fetchTimeoutSeconds : 30.0;
 }
 
 ConfigSettings SimulatedServicesSdk::configSettings() const {
@@ -463,49 +491,57 @@ void SimulatedServicesSdk::FetchAsync(double cacheExpirationSeconds,
     state_->info.lastFetchStatus = LastFetchStatus::Pending;
   }
 
-  worker_.Run([this, state, d, finish, nowSeconds, source, served, latency, timeout] {
-    FetchOutcome o;
-    {
-      std::lock_guard lock(state->mutex);
-      ++state->serverFetches;
-    }
-    std::string text, error;
-    bool loaded = false;
-    if (latency >= timeout) {
-      error = "the fetch timed out after " + ToText(timeout) + " s";
-    } else if (served) {
-      text = *served;
-      loaded = true;
-    } else if (Lower(source.substr(0, 7)) == "http://" || Lower(source.substr(0, 8)) == "https://") {
-      if (!http_) {
-        error = "no HTTP client to reach the remote configuration server";
-      } else {
-        HttpResponse r = http_->GetBlocking(source, timeout, &stopping_);
-        if (r.success) {
-          text = std::move(r.body);
-          loaded = true;
-        } else {
-          error = "the server could not be reached: " + r.error;
+  // The answer is due once the latency has passed. A real server is the outside world: a
+  // headless run waits for its answer or the fetch timeout, whichever comes first.
+  const double due = nowSeconds + std::min(latency, timeout);
+  const bool remote = !served && (Lower(source.substr(0, 7)) == "http://" ||
+                                  Lower(source.substr(0, 8)) == "https://");
+  const double waitLimit = remote ? timeout + kOutsideWorldGraceSeconds : 0.0;
+  worker_.Run(
+      [this, state, d, finish, due, source, served, latency, timeout] {
+        FetchOutcome o;
+        {
+          std::lock_guard lock(state->mutex);
+          ++state->serverFetches;
         }
-      }
-    } else {
-      std::string path = source.rfind("file://", 0) == 0 ? source.substr(7) : source;
-      loaded = ReadFile(path, text);
-      if (!loaded) error = "cannot read the remote configuration file " + path;
-    }
-    if (loaded) {
-      std::string why;
-      if (auto values = ParseRemoteDocument(text, &why)) {
-        o.ok = true;
-        o.values = std::move(*values);
-      } else {
-        error = "the remote document was refused: " + why;
-      }
-    }
-    o.error = std::move(error);
-    double due = nowSeconds + std::min(latency, timeout);
-    d.PostAt(due, [d, finish, o = std::move(o)] { finish(o, d.Now()); });
-  });
+        std::string text, error;
+        bool loaded = false;
+        if (latency >= timeout) {
+          error = "the fetch timed out after " + ToText(timeout) + " s";
+        } else if (served) {
+          text = *served;
+          loaded = true;
+        } else if (Lower(source.substr(0, 7)) == "http://" ||
+                   Lower(source.substr(0, 8)) == "https://") {
+          if (!http_) {
+            error = "no HTTP client to reach the remote configuration server";
+          } else {
+            HttpResponse r = http_->GetBlocking(source, timeout, &stopping_);
+            if (r.success) {
+              text = std::move(r.body);
+              loaded = true;
+            } else {
+              error = "the server could not be reached: " + r.error;
+            }
+          }
+        } else {
+          std::string path = source.rfind("file://", 0) == 0 ? source.substr(7) : source;
+          loaded = ReadFile(path, text);
+          if (!loaded) error = "cannot read the remote configuration file " + path;
+        }
+        if (loaded) {
+          std::string why;
+          if (auto values = ParseRemoteDocument(text, &why)) {
+            o.ok = true;
+            o.values = std::move(*values);
+          } else {
+            error = "the remote document was refused: " + why;
+          }
+        }
+        o.error = std::move(error);
+        d.PostAt(due, [d, finish, o = std::move(o)] { finish(o, d.Now()); });
+      },
+      due, waitLimit);
 }
 
 void SimulatedServicesSdk::ActivateAsync(std::function<void(bool)> done) {
@@ -609,6 +645,8 @@ int SimulatedServicesSdk::serverFetches() const {
   return state_->serverFetches;
 }
 
-void SimulatedServicesSdk::WaitIdle() { worker_.WaitIdle(); }
+void SimulatedServicesSdk::WaitIdle() {
+  worker_.WaitIdle();
+}
 
 }  // namespace cs

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "platform/core/log.h"
+#include "platform/core/main_thread_queue.h"
 
 namespace cs {
 
@@ -11,13 +12,22 @@ TaskThread::TaskThread(std::string name) : name_(std::move(name)) {
   id_ = thread_.get_id();
 }
 
-TaskThread::~TaskThread() { Stop(); }
+TaskThread::~TaskThread() {
+  Stop();
+}
 
-void TaskThread::Run(std::function<void()> task) {
+void TaskThread::Run(std::function<void()> task, std::optional<double> dueSeconds,
+                     double waitLimitSeconds) {
   {
     std::lock_guard lock(mutex_);
     if (stop_) return;
-    tasks_.push_back(std::move(task));
+  }
+  auto tracked =
+      MainThreadQueue::TrackHere(name_ + ": a task", std::move(task), dueSeconds, waitLimitSeconds);
+  {
+    std::lock_guard lock(mutex_);
+    if (stop_) return;
+    tasks_.push_back(std::move(tracked));
   }
   wake_.notify_one();
 }

@@ -1,11 +1,15 @@
 #pragma once
 // A thread that runs the tasks it is handed, one after another, in order: the services SDK's own
-// thread and the device's UI thread. Tasks not yet started when it stops are dropped.
+// thread and the device's UI thread. Tasks not yet started when it stops are dropped. Each task
+// is tracked background work of the engine that asked for it (main_thread_queue.h): on a
+// virtual clock the frames wait for it, and what it posts to the main thread or logs arrives
+// in a fixed order.
 
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -19,7 +23,10 @@ class TaskThread {
   TaskThread& operator=(const TaskThread&) = delete;
 
   // Safe from any thread. An exception from a task is logged and the thread goes on.
-  void Run(std::function<void()> task);
+  // `dueSeconds` (engine clock; empty: now) is when the task's results are expected;
+  // `waitLimitSeconds` bounds the engine's wait for it (<= 0: the default).
+  void Run(std::function<void()> task, std::optional<double> dueSeconds = std::nullopt,
+           double waitLimitSeconds = 0.0);
   // Blocks until every task handed over so far has finished (tasks they hand over included).
   // Not from the thread itself.
   void WaitIdle();

@@ -272,6 +272,35 @@ TEST_F(QXAnalysisManagerTest, RemoteSettingsFetchWithAMissingKeyKeepsTheCompiled
   EXPECT_TRUE(QXRemoteConfig::deviceIds.empty());
 }
 
+// A remote number the game cannot live with falls back to its compiled default with a warning;
+// the floor itself and values above it are taken as they come.
+TEST_F(QXAnalysisManagerTest, RemoteNumbersOutOfTheirRangeFallBackToTheCompiledDefault) {
+  MakeServices(Quick());
+  struct Case {
+    const char* document;
+    int interTimer;
+    int health;
+    bool warned;
+  };
+  const Case cases[] = {
+      {R"({"Inter_timer_ad": 1})", 60, 400, true},
+      {R"({"Inter_timer_ad": 0})", 60, 400, true},
+      {R"({"Inter_timer_ad": -5})", 60, 400, true},
+      {R"({"Inter_timer_ad": 10, "character_health_max": 900})", 10, 900, false},
+      {R"({"Inter_timer_ad": 25, "character_health_max": -1})", 25, 400, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document);
+    QXRemoteConfig::ResetToDefaults();
+    ActivateRemote(c.document);
+    log.Clear();
+    QXRemoteConfig::FetchRemoteVariables();
+    EXPECT_EQ(QXRemoteConfig::Inter_timer_ad, c.interTimer);
+    EXPECT_EQ(QXRemoteConfig::character_health_max, c.health);
+    EXPECT_EQ(log.Contains("is outside"), c.warned);
+  }
+}
+
 // Which back end receives the ad-show and the revenue events.
 TEST_F(QXAnalysisManagerTest, AnalyticsTypeChoosesTheBackEndOfShowsAndRevenue) {
   using Type = QXAnalysisManager::AnalyticsType;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <iterator>
 #include <ostream>
 #include <limits>
@@ -24,6 +26,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/system_notice.h"
 
 namespace cs {
 namespace {
@@ -72,7 +75,11 @@ bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 class PrefsTest : public ::testing::Test {
  protected:
-  void SetUp() override { Log::SetConsole(false); }
+  void SetUp() override {
+    Log::SetConsole(false);
+    SystemNotice::SetConsole(false);
+    SystemNotice::Clear();
+  }
   std::string DbPath() const { return SqlitePrefsStore::PathIn(dir.path()); }
   TempDir dir;
 };
@@ -291,6 +298,50 @@ TEST_F(PrefsTest, EveryWriteThatReturnedSurvivesSigkill) {
   }
 }
 
+// A disk that fills up mid-session (the file size limit stands in for it, in a child process):
+// the write that fails and every later one read back as written, the player is told once, and
+// everything saved before the disk filled is still in the file afterwards.
+TEST_F(PrefsTest, AFullDiskKeepsTheSessionInMemoryAndLosesNothingSaved) {
+  {
+    auto s = SqlitePrefsStore::Open(DbPath());
+    for (int i = 0; i < 50; ++i) s->SetInt("saved" + std::to_string(i), i);
+    s->Save();
+  }
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    Log::SetConsole(false);
+    SystemNotice::SetConsole(false);
+    auto s = SqlitePrefsStore::Open(DbPath());
+    if (!s->persistent()) _exit(10);
+    signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(fs::file_size(DbPath()) + 8192);
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
+    const std::string big(4000, 'x');
+    int i = 0;
+    for (; i < 200 && s->persistent(); ++i) s->SetString("big" + std::to_string(i), big);
+    if (s->persistent()) _exit(12);  // the limit never bit
+    for (int j = 0; j < i; ++j)
+      if (s->GetString("big" + std::to_string(j)) != big) _exit(13);
+    s->SetInt("afterwards", 7);
+    s->SetInt("saved3", 333);
+    if (s->GetInt("afterwards") != 7 || s->GetInt("saved3") != 333) _exit(14);
+    if (s->GetInt("saved40") != 40) _exit(15);
+    const auto notices = SystemNotice::All();
+    if (notices.size() != 1 || notices[0].find("Progress is not being saved") != 0) _exit(16);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "see the child's exit codes above";
+
+  auto s = SqlitePrefsStore::Open(DbPath());
+  ASSERT_TRUE(s->persistent());
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(s->GetInt("saved" + std::to_string(i), -1), i);
+}
+
 struct BadFile {
   const char* name;
   // Writes the bad file (and anything beside it) at `path`.
@@ -386,7 +437,21 @@ TEST_P(PrefsRecovery, BadFileIsMovedAsideAndAFreshStoreStarts) {
     EXPECT_EQ(ReadAll(s->movedAsidePath()), original);
   }
 
-  EXPECT_TRUE(s->Keys().empty());
+  // What the damaged file still holds of this store's rows is kept; another program's file,
+  // a newer schema or noise gives nothing.
+  const std::map<std::string, size_t> keepsAtLeast = {
+      {"DamagedPage", 250}, {"TruncatedDatabase", 100}, {"RowsOutOfKeyOrder", 299},
+      {"HeaderClaimsANewerFileFormat", 300}};
+  const auto expected = keepsAtLeast.find(GetParam().name);
+  const std::vector<std::string> kept = s->Keys();
+  if (expected == keepsAtLeast.end()) {
+    EXPECT_TRUE(kept.empty());
+  } else {
+    EXPECT_GE(kept.size(), expected->second);
+    EXPECT_LE(kept.size(), 300u);
+    for (const std::string& k : kept) EXPECT_EQ(s->GetString(k), std::string(100, 'v')) << k;
+    EXPECT_TRUE(log.Contains("keys that could still be read from it"));
+  }
   s->SetInt("Coins", 5);
   s.reset();
   log.Clear();

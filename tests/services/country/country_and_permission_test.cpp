@@ -87,6 +87,8 @@ TEST_F(CountryCheckerTest, OnlyATrimmedUpperCaseRuRaisesTheFlag) {
       {"ru", false, "Current country: ru"},
       {" RU\r\n", true, "Current country: RU"},
       {"", false, "Current country: "},
+      // An answer cannot forge a line of the log: controls are written as escapes.
+      {"DE\n[error] forged\x1b[2J", false, R"(Current country: DE\n[error] forged\x1b[2J)"},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.body);
@@ -97,8 +99,9 @@ TEST_F(CountryCheckerTest, OnlyATrimmedUpperCaseRuRaisesTheFlag) {
     EXPECT_EQ(CountryChecker::russiaCountry, k.russia);
     EXPECT_TRUE(log.Contains(k.line));
     EXPECT_TRUE(log.Contains(k.russia ? "My country is Russia" : "My country is not Russia"));
+    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find_first_of("\n\x1b"), std::string::npos);
   }
-  EXPECT_EQ(http->requestedUrls(), std::vector<std::string>(4, kUrl)) << "one GET per check";
+  EXPECT_EQ(http->requestedUrls(), std::vector<std::string>(5, kUrl)) << "one GET per check";
 }
 
 TEST_F(CountryCheckerTest, ALaterAnswerDoesNotClearAFlagAlreadyRaised) {

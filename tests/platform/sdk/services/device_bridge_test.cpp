@@ -54,7 +54,8 @@ TEST_F(DeviceBridgeTest, ProfileComesFromTheDeviceKeys) {
   EXPECT_FLOAT_EQ(d.displayDensity(), 2.25f);
   EXPECT_EQ(d.screenWidth(), 720);
   EXPECT_EQ(d.safeArea(), Rect(0, 0, 720, 1600)) << "no safe area given: the whole screen";
-  EXPECT_EQ(d.installedPackages(), (std::vector<std::string>{"com.whatsapp", "com.facebook.katana"}));
+  EXPECT_EQ(d.installedPackages(),
+            (std::vector<std::string>{"com.whatsapp", "com.facebook.katana"}));
   EXPECT_EQ(d.CheckSelfPermission(kPostNotificationsPermission), kPermissionGranted);
 
   Config odd;
@@ -101,12 +102,14 @@ TEST_F(DeviceBridgeTest, DialogAnswersArriveOnTheUiThread) {
 
 TEST_F(DeviceBridgeTest, ButtonsADialogLacksAndDismissalsGiveNoAnswer) {
   Answers a;
-  int alert = bridge->ShowDialog({DialogKind::Alert, "No Internet Connection",
-                                  "Check Your Internet Connection And Try Again.", "Try Again", "",
-                                  false},
-                                 a.Listener());
-  int confirm = bridge->ShowDialog({DialogKind::Confirm, "t", "m", "OK", "Cancel", true}, a.Listener());
-  int prompt = bridge->ShowDialog({DialogKind::Prompt, "t", "hint", "OK", "Cancel", true}, a.Listener());
+  int alert =
+      bridge->ShowDialog({DialogKind::Alert, "No Internet Connection",
+                          "Check Your Internet Connection And Try Again.", "Try Again", "", false},
+                         a.Listener());
+  int confirm =
+      bridge->ShowDialog({DialogKind::Confirm, "t", "m", "OK", "Cancel", true}, a.Listener());
+  int prompt =
+      bridge->ShowDialog({DialogKind::Prompt, "t", "hint", "OK", "Cancel", true}, a.Listener());
   bridge->PressDialogButton(alert, DialogButton::Negative);  // an alert has one button
   bridge->DismissDialog(alert);                              // and cannot be dismissed
   bridge->DismissDialog(confirm);
@@ -127,15 +130,16 @@ TEST_F(DeviceBridgeTest, ButtonsADialogLacksAndDismissalsGiveNoAnswer) {
 }
 
 TEST_F(DeviceBridgeTest, AThrowingButtonHandlerIsLoggedAndTheUiThreadGoesOn) {
-  int bad = bridge->ShowDialog({}, [](DialogButton, const std::string&) {
-    throw std::runtime_error("handler broke");
-  });
+  int bad = bridge->ShowDialog(
+      {}, [](DialogButton, const std::string&) { throw std::runtime_error("handler broke"); });
   std::atomic<bool> answered{false};
   int good = bridge->ShowDialog({}, [&](DialogButton, const std::string&) { answered = true; });
   bridge->PressDialogButton(bad, DialogButton::Positive);
   bridge->PressDialogButton(good, DialogButton::Positive);
   bridge->WaitForUiThread();
   EXPECT_TRUE(answered.load());
+  // The UI thread's line reaches the log with its task's results, in the frame's fixed order.
+  Step();
   EXPECT_TRUE(log.Contains("a dialog button handler threw: handler broke"));
 }
 
