@@ -166,17 +166,17 @@ press Shoot
 wait seconds 0.5
 EOF
 
-# A remote ad timer of 5 s brings the ad break early.
+# The shortest remote ad timer (10 s) brings the ad break early.
 cat >"$work/adbreak.txt" <<'EOF'
 fresh-start
-set-remote Inter_timer_ad 5
+set-remote Inter_timer_ad 10
 ad-fail-next appopen 3 NoFill
 wait-until-scene MainMenu 5
 permission deny
 wait seconds 1.5
 load-scene GamePlay
 wait-until-scene GamePlay 10
-wait-until-active GameCanvas/AdBreakPanel 12
+wait-until-active GameCanvas/AdBreakPanel 16
 wait realtime 1
 EOF
 

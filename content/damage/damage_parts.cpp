@@ -88,7 +88,7 @@ void AddExplosionEffect(GameObject& root, float scale, uint64_t seed) {
   auto* smoke = GameObject::Create("Smoke", root.transform())->AddComponent<ParticleEffect>();
   smoke->burstCount = 14;
   smoke->maxParticles = 14;
-  smoke->lifetime = 1.6f;
+  smoke->lifetime = 1.4f;
   smoke->speed = 3.0f * scale;
   smoke->spread = 0.6f;
   smoke->drag = 2.0f;
@@ -104,7 +104,7 @@ void AddExplosionEffect(GameObject& root, float scale, uint64_t seed) {
 const TemplateRef& VehicleExplosionTemplate() {
   static const TemplateRef t = MakeTemplate("VehicleExplosion", [](GameObject& root) {
     AddExplosionEffect(root, 1.5f, 11);
-    root.AddComponent<PoolMember>()->returnAfter = 2.2f;
+    root.AddComponent<PoolMember>()->returnAfter = 1.9f;
   });
   return t;
 }

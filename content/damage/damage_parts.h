@@ -21,7 +21,7 @@ class Transform;
 // crashes hurt it (CrashDamage).
 Damager* AddVehicleDamage(GameObject& vehicleRoot);
 // The vehicle explosion: a burst of fire and rolling smoke above the ground, back in its pool
-// after 2.2 s.
+// after 1.9 s.
 const TemplateRef& VehicleExplosionTemplate();
 // The fire and smoke of an explosion on `root` ("Fire" and "Smoke" particle effects), `scale`
 // times the size of a rocket's.
