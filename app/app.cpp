@@ -349,7 +349,8 @@ int RunWindowed(const AppOptions& opt, const std::string& script, Game& g) {
     }
   };
   long long frames = opt.frames;
-  if (!opt.screenshot.empty() && frames < 0 && opt.seconds < 0) frames = 120;
+  // A picture without a script is of frame 120; with one, of the frame after the script.
+  if (!opt.screenshot.empty() && opt.script.empty() && frames < 0 && opt.seconds < 0) frames = 120;
   auto beforeFrame = [&](long long i) {
     if (!opt.screenshot.empty() && frames >= 0 && i == frames - 1)
       fe.RequestScreenshot(opt.screenshot);

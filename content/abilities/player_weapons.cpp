@@ -220,7 +220,8 @@ void BuildWeaponControls(WeaponSelection& weapons, GameController& gc) {
   weapons.circleMenu = wheel;
   Ref<GameObject> wheelRef = wheel;
   Ref<GameObject> controlsRef = controls;
-  Button* weaponButton = ui::MakeButton("WeaponBtn", ui, kSlotLabels[0], {1, 0}, {-650, 110},
+  // Above the height of a bottom banner.
+  Button* weaponButton = ui::MakeButton("WeaponBtn", ui, kSlotLabels[0], {1, 0}, {-650, 200},
                                         {210, 110}, [wheelRef, controlsRef] {
                                           if (GameObject* w = wheelRef.get()) w->SetActive(true);
                                           if (GameObject* c = controlsRef.get())

@@ -81,7 +81,7 @@ void AddExplosionEffect(GameObject& root, float scale, uint64_t seed) {
   fire->rise = 2.0f;
   fire->startSize = 0.9f * scale;
   fire->endSize = 2.2f * scale;
-  fire->startColor = Color(1.0f, 0.9f, 0.45f, 0.95f);
+  fire->startColor = Color(1.0f, 0.95f, 0.55f, 1.0f);
   fire->endColor = Color(0.85f, 0.25f, 0.05f, 0.0f);
   fire->offset = Vector3(0, 0.4f * scale, 0);
   fire->seed = seed;
@@ -94,8 +94,8 @@ void AddExplosionEffect(GameObject& root, float scale, uint64_t seed) {
   smoke->drag = 2.0f;
   smoke->rise = 2.5f;
   smoke->startSize = 1.0f * scale;
-  smoke->endSize = 3.2f * scale;
-  smoke->startColor = Color(0.25f, 0.22f, 0.2f, 0.8f);
+  smoke->endSize = 2.4f * scale;
+  smoke->startColor = Color(0.25f, 0.22f, 0.2f, 0.55f);
   smoke->endColor = Color(0.5f, 0.5f, 0.5f, 0.0f);
   smoke->offset = Vector3(0, 0.8f * scale, 0);
   smoke->seed = seed + 1;
