@@ -52,7 +52,7 @@ class QXRemoteConfig {
 #undef CS_QX_REMOTE_FIELD
 
   // The shortest gameplay ad interval a remote document may set.
-  static constexpr int kMinAdTimerSeconds = 10;
+  static constexpr int kMinAdTimerSeconds = 5;
 
   // Replaces every field by its remote value, keeping the current value for an absent key; a
   // number out of its sane range (KeepInRange) falls back to its compiled default.

@@ -184,9 +184,22 @@ struct Game {
 
 bool StartGame(const AppOptions& opt, bool freshStart, const ReplayStart& replay, Game& g,
                std::string& error) {
-  if (!LoadAppConfig(opt, g.config, error)) return false;
+  // The configuration is read before the log file exists: its warnings go to the console at
+  // once, whatever the console setting, and into the log once it is open.
+  std::vector<LogLine> early;
+  {
+    LogCapture capture;
+    const bool loaded = LoadAppConfig(opt, g.config, error);
+    for (const LogLine& line : capture.Lines()) {
+      if (line.type == LogType::Log) continue;
+      early.push_back(line);
+      if (!opt.verbose && opt.headless) std::fprintf(stderr, "city-sandbox: %s\n", line.text.c_str());
+    }
+    if (!loaded) return false;
+  }
   g.dataDir = ResolveDataDir(opt.dataDir);
   Log::OpenSessionFile(g.dataDir);
+  for (const LogLine& line : early) Log::Write(line.type, line.text);
   if (opt.headless) {
     // A recording of the window starts at the window's clock reading and date-time.
     DateTime start = VirtualClock::DefaultStart();

@@ -5,6 +5,8 @@
 #include "app/scenario_commands_internal.h"
 #include "app/scenario_runner.h"
 #include "platform/core/clock.h"
+#include "platform/core/game_object.h"
+#include "platform/math/quaternion.h"
 
 namespace cs {
 
@@ -40,6 +42,26 @@ void AddDeviceCommands(ScenarioRunner& runner) {
       return false;
     }
     vc->ShiftDateTime(s);
+    return true;
+  });
+  // A rigid body on the object goes along at the next physics step.
+  runner.AddCommand("teleport", 4, 5, [self](const ScenarioCommand& c, std::string& why) {
+    GameObject* go = ScenarioRunner::FindObject(self->engine(), c.args[0]);
+    if (!go) {
+      why = "no object at " + Quote(c.args[0]);
+      return false;
+    }
+    double v[4] = {0, 0, 0, 0};
+    for (size_t i = 1; i < c.args.size(); ++i)
+      if (!ParseDouble(c.args[i], v[i - 1])) {
+        why = "X Y Z [HEADING] must be numbers";
+        return false;
+      }
+    Vector3 at{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
+    Quaternion facing = c.args.size() > 4
+                            ? Quaternion::Euler(0.0f, static_cast<float>(v[3]), 0.0f)
+                            : go->transform()->rotation();
+    go->transform()->SetPositionAndRotation(at, facing);
     return true;
   });
 }

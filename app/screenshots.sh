@@ -3,8 +3,11 @@
 #   docs/menu.png      the main menu (after the first launch's profile editor is closed)
 #   docs/gameplay.png  the gameplay scene, reached through the menu by a scenario script
 #   docs/driving.png   behind the wheel: a car taken over from the traffic, driven down its lane
+#   docs/helicopter.png, docs/aeroplane.png, docs/boat.png   lifting off from the helipad,
+#                      banking after take-off from the airstrip, turning out from the jetty
 #   docs/tank.png      the tank firing across the car park
 #   docs/train.png     the passenger train at the station
+#   docs/phone.png     the phone's dial pad with a code half typed, beside the cheats MREC
 #   docs/combat.png    a car punched until it blows up, and the police it brings
 #   docs/adbreak.png   the ad break, its Continue button beside the medium-rectangle ad
 # Builds the release preset first (into $CS_BUILD_DIR when set, else build/release). Needs no
@@ -56,6 +59,57 @@ axis Vertical 1
 wait seconds 2.5
 EOF
 
+# Beside each vehicle (by teleport, the player's start is far from all three), aboard and away.
+start='fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+permission deny
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait frames 10'
+cat >"$work/helicopter.txt" <<EOF
+$start
+teleport Player 141.5 1.2 72.6 90
+wait-until-active GameCanvas/EnterBtn 10
+key E
+wait-until-active HeliCamera 10
+axis Vertical1 1
+wait seconds 3.5
+axis Vertical1 0.3
+axis Vertical 0.7
+axis Horizontal1 -0.6
+wait seconds 2
+EOF
+cat >"$work/aeroplane.txt" <<EOF
+$start
+teleport Player 224.2 1.2 -278 90
+wait-until-active GameCanvas/EnterBtn 10
+key E
+wait-until-active GameCanvas/AeroPlaneUI 10
+axis Vertical 1
+wait seconds 5.5
+axis Vertical1 -0.3
+wait seconds 0.4
+axis Vertical1 0
+axis Horizontal1 1
+wait seconds 0.5
+axis Horizontal1 0
+wait seconds 1
+EOF
+cat >"$work/boat.txt" <<EOF
+$start
+teleport Player -238.3 1.3 -8 -90
+wait-until-active GameCanvas/EnterBtn 10
+key E
+wait seconds 1.8
+axis Vertical 1
+axis Horizontal -1
+wait seconds 1.6
+axis Horizontal -0.3
+wait seconds 2.5
+EOF
+
 # Aboard the tank parked in the car park, the gun fired at the car across it; the picture is
 # the frame after the shot, with the muzzle flash.
 cat >"$work/tank.txt" <<'EOF'
@@ -99,6 +153,25 @@ wait-until-active GameCanvas/EnterBtn 15
 axis Horizontal 0
 key E
 wait seconds 2
+EOF
+
+# The phone out of the pocket, a code being dialled.
+cat >"$work/phone.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait frames 30
+permission deny
+click GameCanvas/HUD/CheatBtn
+wait frames 2
+click GameCanvas/CheatPanel/Screens/MainScreen/DialApp
+click GameCanvas/CheatPanel/Screens/DailScreen/Key2
+click GameCanvas/CheatPanel/Screens/DailScreen/Key0
+click GameCanvas/CheatPanel/Screens/DailScreen/Key2
+wait frames 10
 EOF
 
 # Every picture answers the notification-permission dialog the menu asks first.
@@ -186,7 +259,10 @@ shot gameplay --script "$work/gameplay.txt"
 shot driving --script "$work/driving.txt"
 shot tank --script "$work/tank.txt"
 shot train --script "$work/train.txt"
+shot phone --script "$work/phone.txt"
+for craft in helicopter aeroplane boat; do shot "$craft" --script "$work/$craft.txt"; done
 shot combat --script "$work/combat.txt"
 shot adbreak --script "$work/adbreak.txt"
 echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/tank.png" \
-  "docs/train.png docs/combat.png docs/adbreak.png"
+  "docs/train.png docs/phone.png docs/helicopter.png docs/aeroplane.png docs/boat.png" \
+  "docs/combat.png docs/adbreak.png"

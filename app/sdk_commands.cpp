@@ -242,6 +242,17 @@ void AddSdkCommands(ScenarioRunner& runner) {
     return true;
   });
 
+  runner.AddCommand("ad-reward-order", 1, 1, [](const ScenarioCommand& c, std::string& why) {
+    const std::string& a = c.args[0];
+    if (a != "before" && a != "after" && a != "random")
+      return why = "ad-reward-order takes before, after or random", false;
+    auto* m = Mediation(why);
+    if (!m) return false;
+    m->SetRewardOrder(a == "before"  ? RewardOrder::BeforeClose
+                      : a == "after" ? RewardOrder::AfterClose
+                                     : RewardOrder::Random);
+    return true;
+  });
   runner.AddCommand("ad-close", 0, 0, [](const ScenarioCommand&, std::string& why) {
     FullScreenAdStage& stage = AdSdks::Stage();
     if (!stage.IsShowing()) return why = "no full-screen ad is on screen", false;

@@ -9,6 +9,8 @@
 //   ad-fill-next FORMAT COUNT LATENCY  the next COUNT loads fill after LATENCY seconds
 //   ad-show-fail-next FORMAT COUNT     the next COUNT shows fail to display
 //   ad-reward granted|denied           whether a watched rewarded ad grants its reward
+//   ad-reward-order before|after|random  when an earned reward's notice comes: before the
+//                                      ad closes, after it, or as the profile draws it
 //   ad-close                           the close button of the full-screen ad (fails while it
 //                                      counts down or when no ad is up)
 //   ad-back                            the back button: closes the ad at once, countdown or not

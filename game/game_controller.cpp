@@ -223,6 +223,11 @@ void GameController::EnterControlMode(ControlMode mode, Component* vehicle) {
   }
 }
 
+void GameController::SetControlsShown(ControlMode mode, bool shown) {
+  for (const ControlModeRow& row : ControlModes())
+    if (row.mode == mode && row.controls) row.controls->SetActive(shown);
+}
+
 std::pair<Transform*, Transform*> GameController::HandOverCar(Component* vehicle) {
   auto* carController = dynamic_cast<CarController*>(vehicle);
   if (VehicleSceneManager* manager = VehicleSceneManager::Instance())
@@ -258,7 +263,7 @@ std::pair<Transform*, Transform*> GameController::HandOverHelicopter(Component* 
     cam->target = heli;
     cam->gameObject()->SetActive(true);
   }
-  helicopterController->controlActive = true;
+  helicopterController->SetControlActive(true);
   return {heli, cam ? cam->transform() : heli};
 }
 

@@ -130,6 +130,7 @@ class GameController : public Behaviour, public GameSession {
   // --- control modes ---
   void EnterControlMode(ControlMode mode, Component* vehicle) override;
   ControlMode CurrentControlMode() const override { return control_mode_; }
+  void SetControlsShown(ControlMode mode, bool shown) override;
   void SwitchToCarControll(CarController* carController);
   void SwitchToBikeControl(BikeController* bikeController);
   void SwitchToHelicopter(HelicopterController* helicopterController);

@@ -38,6 +38,9 @@ class GameSession {
   virtual void SwitchToCharacter() = 0;
   // The mode the player is in now.
   virtual ControlMode CurrentControlMode() const = 0;
+  // Shows or hides the on-screen control set of `mode` (the aeroplane hides its own once the
+  // pilot is out).
+  virtual void SetControlsShown(ControlMode mode, bool shown) = 0;
   // Whatever the player currently is or drives, and the character on foot.
   virtual Transform* CurrentPlayerTransform() const = 0;
   virtual Transform* CharacterTransform() const = 0;

@@ -22,6 +22,7 @@
 #include "platform/input/input.h"
 #include "platform/ui/input_field.h"
 #include "render/audio_output.h"
+#include "render/game_pad.h"
 #include "render/gl.h"
 #include "render/scene_renderer.h"
 #include "render/sdk_overlay.h"
@@ -120,6 +121,7 @@ struct FrontEnd::Impl {
   UiDrawer ui;
   SdkOverlay sdk;
   AudioOutput audio;
+  GamePads pads;
   ActionQueue actions;
   ImFont* font = nullptr;
 
@@ -239,6 +241,7 @@ bool FrontEnd::Open(Engine& engine, const FrontEndOptions& options) {
     return false;
   }
   if (!options.mute) m.audio.Open();
+  m.pads.Open();
   SDL_GL_GetDrawableSize(m.window, &m.width, &m.height);
   Impl* self = impl_.get();
   engine.renderer = [self] { self->Render(); };
@@ -255,6 +258,7 @@ void FrontEnd::Close() {
   }
   if (m.engine) m.engine->renderer = nullptr;
   m.audio.Close();
+  m.pads.Close();
   if (m.imgui) {
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
@@ -294,9 +298,16 @@ void FrontEnd::Impl::FeedKeyboard() {
       keyAxes[i] = values[i];
     }
   }
-  // The keyboard's own axes follow WASD too (the ship and the small boat read these).
-  if (h != stdAxes[0]) Input::SetAxis("Horizontal", stdAxes[0] = h);
-  if (v != stdAxes[1]) Input::SetAxis("Vertical", stdAxes[1] = v);
+  // The standard axes (the ship and the jet boat read these, whoever the player is) follow
+  // I J K L, or a game pad's stick where those keys are idle; WASD stays the player's own.
+  float kh = (key(SDL_SCANCODE_L) ? 1.0f : 0.0f) - (key(SDL_SCANCODE_J) ? 1.0f : 0.0f);
+  float kv = (key(SDL_SCANCODE_I) ? 1.0f : 0.0f) - (key(SDL_SCANCODE_K) ? 1.0f : 0.0f);
+  float padH = 0.0f, padV = 0.0f;
+  if (!typing) pads.Read(padH, padV);
+  float sh = kh != 0.0f ? kh : padH;
+  float sv = kv != 0.0f ? kv : padV;
+  if (sh != stdAxes[0]) Input::SetAxis("Horizontal", stdAxes[0] = sh);
+  if (sv != stdAxes[1]) Input::SetAxis("Vertical", stdAxes[1] = sv);
 
   const bool buttons[3] = {key(SDL_SCANCODE_SPACE), key(SDL_SCANCODE_H),
                            key(SDL_SCANCODE_F) || mouseShoot};
@@ -315,6 +326,7 @@ bool FrontEnd::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     ImGui_ImplSDL2_ProcessEvent(&e);
+    m.pads.HandleEvent(e);
     switch (e.type) {
       case SDL_QUIT:
         m.closed = true;

@@ -12,7 +12,7 @@
 #include "platform/graphics/shape_renderer.h"
 #include "platform/math/mathf.h"
 #include "platform/nav/nav_mesh_source_box.h"
-#include "platform/packages/third_person/water_volume.h"
+#include "platform/packages/water/water_volume.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 

@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "abilities/mobile_phone.h"
 #include "abilities/weapon_selection.h"
 #include "animals/animal_camera.h"
+#include "content/abilities/phone.h"
 #include "content/abilities/player_weapons.h"
 #include "content/city/city.h"
 #include "content/city/city_layout.h"
@@ -17,7 +19,9 @@
 #include "content/police/police_hud.h"
 #include "content/scenes/build_list.h"
 #include "content/scenes/gameplay_hud.h"
+#include "content/scenes/rating_panel.h"
 #include "content/scenes/ui_kit.h"
+#include "content/vehicles/aircraft_and_boats.h"
 #include "content/vehicles/player_character.h"
 #include "content/vehicles/train_template.h"
 #include "content/vehicles/vehicle_templates.h"
@@ -233,8 +237,8 @@ void BuildGamePlayScene(Scene& scene) {
       ui::Label("DashCount", hud->transform(), "5", {1, 1}, {-160, -70}, {120, 90}, 48);
   ui::MakeButton("BackBtn", hud->transform(), "Menu", {0, 1}, {120, -70}, {200, 90},
                  Call(gc, &GameController::MainMenu));
-  ui::MakeButton("CheatBtn", hud->transform(), "Cheats", {0, 1}, {340, -70}, {200, 90},
-                 Call(gc, &GameController::OnCheatBtnClick));
+  Button* cheatButton = ui::MakeButton("CheatBtn", hud->transform(), "Cheats", {0, 1}, {340, -70},
+                                       {200, 90}, Call(gc, &GameController::OnCheatBtnClick));
   gc->HUD = hud;
   BuildCashLabel(hud->transform());
   SetUpPoliceSystem(*police, hud->transform(), player->transform());
@@ -283,20 +287,17 @@ void BuildGamePlayScene(Scene& scene) {
   gc->aeroPlaneUI = ControlSet("AeroPlaneUI", canvas, gc);
   gc->boatUI = ControlSet("BoatUI", canvas, gc);
 
-  // Panels above the controls, in the order they stack. Each one shown with the medium-rectangle
-  // ad keeps the middle of the screen for it: its title above, its buttons beside it.
+  // Panels above the controls, in the order they stack. The cheat button takes the phone out
+  // and puts the on-foot controls away until it is closed or a call brings a vehicle. Each panel
+  // shown with the medium-rectangle ad keeps the middle of the screen for it: its title above,
+  // its buttons beside it.
   constexpr Color kDim{0.04f, 0.05f, 0.08f, 0.82f};
-  auto* cheat = ui::AdPanel("CheatPanel", canvas, kDim, false);
-  ui::BandTitle("Title", cheat->transform(), "Cheats");
-  ui::ColumnLabel("Hint", cheat->transform(), "Type a code on the phone", ui::Column::Left, 0, 36);
-  ui::ColumnButton(
-      "CloseBtn", cheat->transform(), "Close", ui::Column::Right, 0,
-      [hide = Hide(cheat), close = Call(gc, &GameController::OnCheatPanelClose)] {
-        hide();
-        close();
-      },
-      ui::kDanger);
-  gc->cheatPanel = cheat;
+  RegisterVehicleTemplates();
+  auto* phone = BuildPhone(canvas, *gc, *player);
+  gc->cheatPanel = phone->gameObject();
+  cheatButton->onClick.AddListener([controls = Ref<GameObject>(characterUI)] {
+    if (GameObject* o = controls.get()) o->SetActive(false);
+  });
 
   auto* weaponPanel = ui::AdPanel("WeaponUnlockPanel", canvas, kDim, false);
   ui::BandTitle("Title", weaponPanel->transform(), "Watch an ad to take this weapon", 52);
@@ -333,6 +334,8 @@ void BuildGamePlayScene(Scene& scene) {
                    Call(gc, &GameController::ShowTimerAD), ui::kAccent, {380, 130});
   gc->adBreakPanel = adBreak;
 
+  BuildRatingPanel(canvas);
+
   auto* loading = ui::AdPanel("LoadingPanel", canvas, Color(0.02f, 0.02f, 0.04f, 1.0f), false);
   ui::BandTitle("Title", loading->transform(), "Loading", 56);
   gc->loadingFillBar =
@@ -341,11 +344,11 @@ void BuildGamePlayScene(Scene& scene) {
 
   GameObject::Create("BuildManager")->AddComponent<BuildManager>();
 
-  // The city places its parked vehicles, traffic and pedestrians from these templates.
-  RegisterVehicleTemplates();
+  // The city places its parked vehicles, traffic and pedestrians from the templates.
   BuildCity(scene);
   NameTrafficCars(scene);
   PlaceTrains(scene, *gc);
+  PlaceAircraftAndBoats(scene, *gc);
   PlaceWeaponPickups();
   PlaceBystander();
 }

@@ -6,6 +6,7 @@
 
 #include "content/characters/humanoid_body.h"
 #include "content/damage/damage_parts.h"
+#include "content/vehicles/aircraft_and_boats.h"
 #include "content/vehicles/tank_template.h"
 #include "content/vehicles/vehicle_parts.h"
 #include "platform/anim/animator.h"
@@ -402,6 +403,7 @@ void RegisterVehicleTemplates() {
   Resources::Register(kTrafficCarTemplate, MakeTemplate("TrafficCar", BuildTrafficCar));
   Resources::Register(kPedestrianTemplate, MakeTemplate("Pedestrian", BuildPedestrian));
   RegisterTankTemplate();
+  RegisterAircraftAndBoatTemplates();
 }
 
 void PlaceVehicles(Scene&) {

@@ -207,6 +207,10 @@ void Backend::ApplyInterpolation() {
   float ahead = static_cast<float>(time.time - time.fixedTime);
   float alpha = Mathf::Clamp01(ahead / fixed);
   for (auto& [depth, b] : order_) {
+    Transform* t = b->owner->transform();
+    // Game code moved it since the last step or frame: that is a teleport for the next step to
+    // take, not a pose to draw over.
+    if (!Same(t->position(), b->lastPos) || !Same(t->rotation(), b->lastRot)) continue;
     Vector3 p;
     Quaternion q;
     OriginPose(*b, p, q);
@@ -216,7 +220,6 @@ void Backend::ApplyInterpolation() {
     } else {
       p += FromBt(b->body->getLinearVelocity()) * (alpha * fixed);
     }
-    Transform* t = b->owner->transform();
     t->set_position(p);
     t->set_rotation(q);
     b->lastPos = t->position();

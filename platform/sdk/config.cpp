@@ -92,20 +92,24 @@ bool Config::LoadFile(const std::string& path) {
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  if (!LoadText(ss.str())) {
-    Log::Error("config: " + path + " is not a JSON object; using the built-in defaults");
+  std::string why;
+  if (!LoadText(ss.str(), &why)) {
+    Log::Error("config: " + path + " " + why + "; it is not read");
     return false;
   }
   return true;
 }
 
-bool Config::LoadText(std::string_view text) {
+bool Config::LoadText(std::string_view text, std::string* why) {
   if (std::string problem = OutsideJsonProblem(text); !problem.empty()) {
-    Log::Error("config: the configuration text " + problem + "; it is not read");
+    if (why) *why = problem;
     return false;
   }
   nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-  if (j.is_discarded() || !j.is_object()) return false;
+  if (j.is_discarded() || !j.is_object()) {
+    if (why) *why = "is not a JSON object";
+    return false;
+  }
   Flatten(j, "", values_, kinds_);
   return true;
 }

@@ -20,7 +20,9 @@ class Config {
   // False (with an error in the log) when the file is missing or not a JSON object; the values
   // read so far stay.
   bool LoadFile(const std::string& path);
-  bool LoadText(std::string_view json);
+  // False, with the reason in `why` (when given), for text that is not a JSON object or is past
+  // the size and depth limits of outside text.
+  bool LoadText(std::string_view json, std::string* why = nullptr);
   // "key=value"; the value is kept as text and converted on read.
   bool ApplyOverride(std::string_view assignment);
   void Set(std::string key, std::string value) { values_[std::move(key)] = std::move(value); }

@@ -95,6 +95,9 @@ std::string RandomSession(uint32_t seed) {
        "wait-until-ad interstitial 5\n"
        "wait realtime 1\n"
        "ad-close\n"
+       // The first timed break also asks for a rating, which holds the game until answered.
+       "wait-until-active GameCanvas/RateUs/RateUsBG 2\n"
+       "click GameCanvas/RateUs/RateUsBG/Card/NoThanksBtn\n"
        "wait seconds 1\n";
   return s.str();
 }

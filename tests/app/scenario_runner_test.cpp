@@ -125,6 +125,8 @@ click Canvas/Menu/Play
 wait-until-scene Next 1
 expect-log play pressed
 expect-near Car 10 0 5 0.01
+teleport Car -4 1 2 90
+expect-near Car -4 1 2 0.01
 expect-no-log nothing like this
 )")) << Runner().error();
   EXPECT_EQ(Runner().scenesVisited(), (std::vector<std::string>{"Start", "Next"}));

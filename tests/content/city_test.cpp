@@ -17,7 +17,7 @@
 #include "platform/nav/nav_mesh_system.h"
 #include "platform/packages/third_person/swimming.h"
 #include "platform/packages/third_person/third_person_controller.h"
-#include "platform/packages/third_person/water_volume.h"
+#include "platform/packages/water/water_volume.h"
 #include "platform/packages/traffic/pedestrian.h"
 #include "platform/packages/traffic/pedestrian_path.h"
 #include "platform/packages/traffic/traffic_car.h"

@@ -41,6 +41,8 @@ TEST_F(VehicleTriggerTest, EnterButtonAndBadgeFollowTheVehicleAndTheWater) {
       Dress(rig, vehicle, false);
       return rig.root;
     });
+    // A boat spends its first frames at the world origin, sampling its hull.
+    if (c.boat) Step(5);
     vehicle->useAdToEnter = c.adGated;
     swimming->isSwimming = c.swimming;
     enterBtn->SetActive(!c.button);

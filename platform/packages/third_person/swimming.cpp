@@ -6,7 +6,7 @@
 #include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
 #include "platform/packages/third_person/third_person_controller.h"
-#include "platform/packages/third_person/water_volume.h"
+#include "platform/packages/water/water_volume.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 

@@ -67,10 +67,12 @@ void ThirdPersonController::SetMoveInput(Vector2 input, bool sprint) {
   sprint_input_ = sprint;
 }
 
-bool ThirdPersonController::Jump() {
+bool ThirdPersonController::Jump(bool useStamina) {
   if (inputLocked || isDead || ragdolled_ || !isActiveAndEnabled()) return false;
   if (swimming_ && swimming_->isSwimming) return false;
-  if (jumpUsesStamina && currentStamina < jumpStamina) return false;
+  const bool costs = useStamina && jumpUsesStamina;
+  if (costs && currentStamina < jumpStamina) return false;
+  jump_costs_ = costs;
   jump_requested_until_ = Time::timeAsDouble() + kJumpBuffer;
   return true;
 }
@@ -135,8 +137,9 @@ void ThirdPersonController::FixedUpdate() {
   if (grounded_ && jumping_ && vertical <= 0.0f) jumping_ = false;
   if (jump_requested_until_ >= Time::timeAsDouble() && grounded_ && !jumping_) {
     jump_requested_until_ = -1.0;
-    if (!jumpUsesStamina || currentStamina >= jumpStamina) {
-      if (jumpUsesStamina) SpendStamina(jumpStamina);
+    const bool costs = jump_costs_ && jumpUsesStamina;
+    if (!costs || currentStamina >= jumpStamina) {
+      if (costs) SpendStamina(jumpStamina);
       vertical = std::sqrt(2.0f * Physics::gravity.magnitude() * jumpHeight);
       jumping_ = true;
     }

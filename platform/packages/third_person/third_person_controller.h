@@ -91,7 +91,8 @@ class ThirdPersonController : public Behaviour {
   // Written by the input component every frame.
   void SetMoveInput(Vector2 input, bool sprint);
   // Asks for a jump in the next physics step. False when the character cannot jump now.
-  bool Jump();
+  // `useStamina` false jumps for free (a jump out of a vehicle), whatever jumpUsesStamina says.
+  bool Jump(bool useStamina = true);
 
   void TakeDamage(const CharacterDamage& damage);
   // Heals (positive) or hurts (negative) without a damage record; clamped to 0..maxHealth.
@@ -126,6 +127,7 @@ class ThirdPersonController : public Behaviour {
   bool ragdolled_ = false;
   float saved_angular_drag_ = 0.05f;
   double jump_requested_until_ = -1.0;
+  bool jump_costs_ = true;  // the jump asked for spends stamina
   double stamina_spent_at_ = -1e9;
   // Last values written to the animator.
   float anim_magnitude_ = -1.0f;

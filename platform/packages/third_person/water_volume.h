@@ -1,19 +1,3 @@
 #pragma once
-// Third-person character package: a body of water. Put it on an object with a trigger collider
-// that covers the water; the character's Swimming component swims while it is inside the
-// trigger and deep enough under the surface.
-
-#include "platform/core/component.h"
-#include "platform/core/transform.h"
-
-namespace cs {
-
-class WaterVolume : public Component {
- public:
-  // Height of the surface above the object's origin.
-  float surfaceOffset = 0.0f;
-
-  float surfaceHeight() const { return transform()->position().y + surfaceOffset; }
-};
-
-}  // namespace cs
+// The water volume lives in the water-physics package; swimming reads the same one.
+#include "platform/packages/water/water_volume.h"

@@ -14,7 +14,7 @@
 #include "platform/packages/third_person/swimming.h"
 #include "platform/packages/third_person/third_person_controller.h"
 #include "platform/packages/third_person/third_person_input.h"
-#include "platform/packages/third_person/water_volume.h"
+#include "platform/packages/water/water_volume.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -141,6 +141,16 @@ TEST_F(ThirdPersonTest, JumpingCostsStaminaUnlessSwitchedOff) {
 
   controller->currentStamina = 10.0f;
   EXPECT_LT(jumpPeak(), 0.05f) << "not enough stamina to jump";
+  EXPECT_FLOAT_EQ(controller->currentStamina, 10.0f);
+
+  // A free jump (out of a vehicle) goes up with too little stamina and spends none.
+  float base = Position().y, peak = base;
+  EXPECT_TRUE(controller->Jump(false));
+  for (int i = 0; i < 90; ++i) {
+    Step();
+    peak = std::max(peak, Position().y);
+  }
+  EXPECT_NEAR(peak - base, controller->jumpHeight, 0.15f);
   EXPECT_FLOAT_EQ(controller->currentStamina, 10.0f);
 
   controller->jumpUsesStamina = false;

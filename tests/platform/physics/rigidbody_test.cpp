@@ -211,6 +211,22 @@ TEST_F(RigidbodyTest, InterpolationShowsThePoseBetweenSteps) {
   EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-5f);
 }
 
+TEST_F(RigidbodyTest, AnInterpolatedBodyMovedBetweenStepsGoesThereAtTheNextStep) {
+  Rigidbody* rb = Sphere("Ball", {0, 10, 0});
+  rb->set_useGravity(false);
+  rb->set_interpolation(RigidbodyInterpolation::Interpolate);
+  rb->set_velocity({1, 0, 0});
+  Steps(10);
+  // Moved by game code, then a frame too short for a step: the move must not be drawn over.
+  rb->transform()->set_position({50, 10, 0});
+  Step(1, 0.005);
+  EXPECT_NEAR(rb->transform()->position().x, 50.0f, 1e-4f);
+  Step(1, 0.02);
+  EXPECT_NEAR(rb->position().x, 50.02f, 1e-3f) << "teleported, keeping its velocity";
+  Steps(5);
+  EXPECT_GT(rb->transform()->position().x, 50.0f);
+}
+
 TEST_F(RigidbodyTest, ContinuousDetectionStopsAFastBodyAtAThinWall) {
   StaticBox("Wall", {0, 0, 10}, {20, 20, 0.1f});
   Rigidbody* bullet = Sphere("Bullet", {0, 0, 0}, 0.1f);
