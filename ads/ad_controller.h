@@ -117,6 +117,14 @@ class AdController : public Behaviour {
   std::function<void()> gaveRewardAction;
   // The rewarded ad now on screen has reported its reward.
   bool sawRewarded = false;
+  // A rewarded ad is on screen (from its show to its close or failed display).
+  bool isRewardedOpened = false;
+  // Networks may report the reward a moment after the ad closes: a watched ad's reward is kept
+  // this many seconds of real time after the close and granted if the notice comes then.
+  static constexpr float kLateRewardSeconds = 3.0f;
+  // The closed ad's reward while its notice may still come.
+  std::function<void()> lateRewardAction;
+  bool isAwaitingLateReward = false;
 
   // --- statics ---
   // The live controller; filled on creation when empty.
@@ -222,6 +230,11 @@ class AdController : public Behaviour {
   void OnRewardedHidden();
   void OnRewardReceived();
   void OnRewardedRevenuePaid(const MediationAdInfo& info);
+  void GrantReward(std::function<void()> reward);
+  void SkipReward();
+  Sequence LateRewardWindow();
+  // Gives up on a closed ad's late reward (its window ran out, or another ad starts).
+  void EndLateRewardWindow();
   void OnAppOpenLoaded();
   void OnAppOpenLoadFailed();
   void OnAppOpenDisplayed();
@@ -241,6 +254,7 @@ class AdController : public Behaviour {
   // The SDK this controller subscribed to, and how to drop the listeners that go with the
   // controller (banner, interstitial, rewarded); the MREC and app-open ones stay.
   IAdMediationSdk* subscribedSdk_ = nullptr;
+  SequenceHandle late_reward_window_;
   std::vector<std::function<void()>> unsubscribe_;
 };
 

@@ -95,9 +95,12 @@ void AdController::ShowRewardedAd(std::function<void()> rewardAction,
   gaveRewardAction = std::move(rewardAction);
   sawRewarded = false;
   if (IsRewardedAdAvailable()) {
+    // A reward notice from now on belongs to this ad.
+    if (isAwaitingLateReward) EndLateRewardWindow();
     if (QXAnalysisManager* a = Analytics()) a->AdAnalysis(AnalyticsName(AdType::REWARDED));
     AdConstants::resumeFromAds = true;
     AdConstants::IsAdWasShowing = true;
+    isRewardedOpened = true;
     Sdk().ShowRewardedAd(AdsIds::RewardedAdUnitId(), adPlacement);
   } else {
     Framed("Rewarded Ad is not ready yet");
@@ -137,43 +140,79 @@ void AdController::OnRewardedClicked() {
 
 void AdController::OnRewardReceived() {
   Framed("Rewarded ad received reward");
+  if (!isRewardedOpened && isAwaitingLateReward) {
+    // The closed ad's reward, late but within its window.
+    isAwaitingLateReward = false;
+    if (late_reward_window_) StopSequence(late_reward_window_);
+    late_reward_window_ = {};
+    std::function<void()> reward = std::move(lateRewardAction);
+    lateRewardAction = nullptr;
+    GrantReward(std::move(reward));
+    return;
+  }
   sawRewarded = true;
 }
 
 void AdController::OnRewardedHidden() {
   AdConstants::resumeFromAds = false;
+  isRewardedOpened = false;
   Framed("Rewarded ad dismissed");
   ResetRewardedTime();
   interstitialCappingTime = Time::Now();
-  // The reward is decided here: a notice that comes after the close is too late.
+  // Taken out first, so one watched ad grants its reward once.
+  std::function<void()> reward = std::move(gaveRewardAction);
+  gaveRewardAction = nullptr;
   if (sawRewarded) {
-    if (shouldResetIntersititialTimeOnReward) {
-      DateTime now = Time::Now();
-      currentTime_Interstitial = now;
-      interstitialCappingTime = now;
-    }
-    Framed("Gave Reward");
-    // Taken out first, so one watched ad grants its reward once.
-    std::function<void()> reward = std::move(gaveRewardAction);
-    gaveRewardAction = nullptr;
-    if (reward) {
-      try {
-        reward();
-      } catch (const std::exception& e) {
-        Log::Exception(std::string("the reward action threw: ") + e.what());
-      } catch (...) {
-        Log::Exception("the reward action threw");
-      }
-    }
+    GrantReward(std::move(reward));
   } else {
-    Framed("Reward Skipped");
-    cancelRewardedAdMethod.Invoke();
+    // Mediation networks may send the reward just after the close; the player who watched to
+    // the end still gets it when it comes in time. Only a notice that never comes skips it.
+    lateRewardAction = std::move(reward);
+    isAwaitingLateReward = true;
+    late_reward_window_ = StartSequence(LateRewardWindow());
   }
   LoadRewardedAd();
 }
 
+Sequence AdController::LateRewardWindow() {
+  co_await WaitForSecondsRealtime{kLateRewardSeconds};
+  late_reward_window_ = {};
+  if (isAwaitingLateReward) EndLateRewardWindow();
+}
+
+void AdController::EndLateRewardWindow() {
+  isAwaitingLateReward = false;
+  lateRewardAction = nullptr;
+  if (late_reward_window_) StopSequence(late_reward_window_);
+  late_reward_window_ = {};
+  SkipReward();
+}
+
+void AdController::GrantReward(std::function<void()> reward) {
+  if (shouldResetIntersititialTimeOnReward) {
+    DateTime now = Time::Now();
+    currentTime_Interstitial = now;
+    interstitialCappingTime = now;
+  }
+  Framed("Gave Reward");
+  if (!reward) return;
+  try {
+    reward();
+  } catch (const std::exception& e) {
+    Log::Exception(std::string("the reward action threw: ") + e.what());
+  } catch (...) {
+    Log::Exception("the reward action threw");
+  }
+}
+
+void AdController::SkipReward() {
+  Framed("Reward Skipped");
+  cancelRewardedAdMethod.Invoke();
+}
+
 void AdController::OnRewardedDisplayFailed(const MediationError& e) {
   AdConstants::resumeFromAds = false;
+  isRewardedOpened = false;
   Framed("Rewarded ad failed to display with error code: " + std::string(e.CodeName()));
   NoRewardedAdAvailable();
   LoadRewardedAd();

@@ -11,6 +11,8 @@
 #   docs/riding.png    on the horse from the car park, turned across the road beside the park
 #   docs/zombies.png   zombie mode at dusk, the horde closing in on the player
 #   docs/police.png    two stars: officers out of their police cars aiming at the player
+#   docs/combat.png    a car punched until it blows up, and the police it brings
+#   docs/adbreak.png   the ad break, its Continue button beside the medium-rectangle ad
 # Builds the release preset first (into $CS_BUILD_DIR when set, else build/release). Needs no
 # real display.
 set -euo pipefail
@@ -20,7 +22,9 @@ cs_setup
 
 build="${CS_BUILD_DIR:-build/release}"
 cmake --preset release -B "$build" >/dev/null
-cmake --build "$build" -j "$(cs_jobs)" --target city-sandbox
+jobs="$(cs_jobs)"
+((jobs > 6)) && jobs=6
+cmake --build "$build" -j "$jobs" --target city-sandbox
 bin="$PWD/$build/city-sandbox"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -236,9 +240,88 @@ axis Horizontal1 0
 wait frames 4
 EOF
 
+# Every picture answers the notification-permission dialog the menu asks first.
+cat >"$work/menu.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+wait-until-scene MainMenu 5
+permission deny
+wait-until-active MenuCanvas/ProfilePanel/CloseBtn 3
+click MenuCanvas/ProfilePanel/CloseBtn
+wait seconds 1
+EOF
+
+# On foot beside the start: the player, the HUD and the world weapons.
+cat >"$work/gameplay.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+permission deny
+load-scene GamePlay
+wait-until-scene GamePlay 10
+axis Horizontal 0.6
+wait seconds 0.8
+axis Horizontal 0
+wait seconds 0.5
+EOF
+
+# The player runs north up the car park and punches the Mini until it blows up: a star, and the
+# police car it sends on the minimap.
+cat >"$work/combat.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+permission deny
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait seconds 0.5
+axis Vertical 1
+wait seconds 5.2
+axis Vertical 0
+axis Horizontal -1
+wait seconds 1.0
+axis Horizontal 0
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.65
+press Shoot
+wait seconds 0.5
+EOF
+
+# The shortest remote ad timer (10 s) brings the ad break early.
+cat >"$work/adbreak.txt" <<'EOF'
+fresh-start
+set-remote Inter_timer_ad 10
+ad-fail-next appopen 3 NoFill
+wait-until-scene MainMenu 5
+permission deny
+wait seconds 1.5
+load-scene GamePlay
+wait-until-scene GamePlay 10
+wait-until-active GameCanvas/AdBreakPanel 16
+wait realtime 1
+EOF
+
 # The profile editor's medium-rectangle ad would stay over the menu once the editor is closed.
-shot menu --set sim.ads.mrec.fillRate=0 --script tests/scenarios/first_launch_profile.txt
-shot gameplay --script tests/scenarios/play_to_gameplay.txt
+shot menu --set sim.ads.mrec.fillRate=0 --script "$work/menu.txt"
+shot gameplay --script "$work/gameplay.txt"
 shot driving --script "$work/driving.txt"
 shot tank --script "$work/tank.txt"
 shot train --script "$work/train.txt"
@@ -247,6 +330,8 @@ for craft in helicopter aeroplane boat; do shot "$craft" --script "$work/$craft.
 shot riding --seconds 120 --script "$work/riding.txt"
 shot zombies --seconds 120 --script "$work/zombies.txt"
 shot police --script "$work/police.txt"
+shot combat --script "$work/combat.txt"
+shot adbreak --script "$work/adbreak.txt"
 echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/tank.png" \
   "docs/train.png docs/phone.png docs/helicopter.png docs/aeroplane.png docs/boat.png" \
-  "docs/riding.png docs/zombies.png docs/police.png"
+  "docs/riding.png docs/zombies.png docs/police.png docs/combat.png docs/adbreak.png"

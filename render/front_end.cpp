@@ -135,6 +135,15 @@ struct FrontEnd::Impl {
   float mouseLook[2] = {0, 0};
   PointerState pointer;
   bool leftWasDown = false;
+  // Fingers on a touch screen, by SDL's id: where each is, and whether it went down or up since
+  // the last frame. The UI sees the mouse first, then the fingers.
+  struct Finger {
+    PointerState state;
+    bool up = false;
+  };
+  std::map<SDL_FingerID, Finger> fingers;
+  int nextFingerId = 1;
+  std::vector<PointerState> Pointers() const;
 
   bool overlay = false;
   std::vector<float> frameMs;
@@ -172,6 +181,8 @@ bool FrontEnd::Open(Engine& engine, const FrontEndOptions& options) {
   Impl& m = *impl_;
   m.engine = &engine;
   m.options = options;
+  // Fingers are read as fingers (several at once), not turned into one mouse.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "city-sandbox: cannot open a window: %s\n", SDL_GetError());
     Log::Error(std::string("cannot open a window: ") + SDL_GetError());
@@ -387,6 +398,23 @@ bool FrontEnd::PumpEvents() {
           Input::SetKey(KeyCode::Mouse0, false);
         }
         break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int ww = 0, wh = 0;
+        SDL_GL_GetDrawableSize(m.window, &ww, &wh);
+        auto [it, fresh] = m.fingers.try_emplace(e.tfinger.fingerId);
+        Impl::Finger& f = it->second;
+        if (fresh) f.state.id = m.nextFingerId++;
+        f.state.position = {e.tfinger.x * static_cast<float>(ww),
+                            e.tfinger.y * static_cast<float>(wh)};
+        if (e.type == SDL_FINGERDOWN) {
+          f.state.pressed = true;
+          f.state.down = true;
+        }
+        if (e.type == SDL_FINGERUP) f.up = true;
+        break;
+      }
       case SDL_MOUSEMOTION:
         if (m.rightDrag) {
           m.mouseLook[0] += static_cast<float>(e.motion.xrel) / 12.0f;
@@ -436,6 +464,20 @@ bool FrontEnd::PumpEvents() {
   return !m.closed;
 }
 
+std::vector<PointerState> FrontEnd::Impl::Pointers() const {
+  std::vector<PointerState> out;
+  out.push_back(pointer);
+  for (const auto& [id, f] : fingers) {
+    PointerState p = f.state;
+    if (f.up) {
+      p.down = false;
+      p.released = true;
+    }
+    out.push_back(p);
+  }
+  return out;
+}
+
 void FrontEnd::Impl::Render() {
   if (!window || !engine) return;
   auto now = std::chrono::steady_clock::now();
@@ -457,10 +499,16 @@ void FrontEnd::Impl::Render() {
   scene->Draw(vis, Camera::main(), width, height);
   Vector2 screen{static_cast<float>(width), static_cast<float>(height)};
   // While an ad or a system dialog covers the screen, the game's UI sees no pointer.
-  PointerState uiPointer = pointer;
+  std::vector<PointerState> uiPointers = Pointers();
   if (sdk.capturesPointer())
-    uiPointer = PointerState{{-1.0f, -1.0f}, false, false, pointer.released};
-  ui.Draw(*engine, screen, uiPointer, actions);
+    for (PointerState& p : uiPointers)
+      p = PointerState{p.id, {-1.0f, -1.0f}, false, false, p.released};
+  ui.Draw(*engine, screen, uiPointers, actions);
+  // Fingers lifted this frame are gone now; the others are no longer new.
+  for (auto it = fingers.begin(); it != fingers.end();) {
+    it->second.state.pressed = false;
+    it = it->second.up ? fingers.erase(it) : std::next(it);
+  }
   sdk.DrawViews(screen);
   sdk.DrawModal(*engine, screen, actions);
   if (overlay) DrawOverlay();
@@ -531,6 +579,5 @@ void FrontEnd::Impl::WriteScreenshot() {
     screenshotPath.clear();
   }
 }
-
 
 }  // namespace cs::render

@@ -205,6 +205,7 @@ void SceneRenderer::Draw(VisibilitySystem* shapes, Camera* camera, int width, in
   if (!camera || !shapes || !program_ || height <= 0) return;
 
   for (auto& b : batch_) b.clear();
+  for (auto& b : clear_batch_) b.clear();
   for (ShapeRenderer* r : shapes->renderers()) {
     if (!r->visible || r->color.a <= 0.0f) continue;
     const Transform* t = r->transform();
@@ -214,7 +215,7 @@ void SceneRenderer::Draw(VisibilitySystem* shapes, Camera* camera, int width, in
     Vector3 ax = q * Vector3::right() * s.x;
     Vector3 ay = q * Vector3::up() * s.y;
     Vector3 az = q * Vector3::forward() * s.z;
-    auto& b = batch_[static_cast<int>(r->primitive)];
+    auto& b = (r->color.a < 0.99f ? clear_batch_ : batch_)[static_cast<int>(r->primitive)];
     float repeats = 0.0f, shift = 0.0f, contrast = 0.0f;
     if (const Material* m = r->sharedMaterial.get()) {
       const MaterialTexture* tex = m->GetTexture(Material::kMainTexture);
@@ -255,18 +256,24 @@ void SceneRenderer::Draw(VisibilitySystem* shapes, Camera* camera, int width, in
   glUniform3f(uEye_, eye.x, eye.y, eye.z);
   glUniform3f(uFogColor_, sky.r, sky.g, sky.b);
   glUniform2f(uFogRange_, camera->farClipPlane * 0.35f, camera->farClipPlane);
-  for (int k = 0; k < 5; ++k) {
-    const auto& b = batch_[k];
-    if (b.empty()) continue;
-    Mesh& m = meshes_[k];
-    GLsizei count = static_cast<GLsizei>(b.size() / kInstanceFloats);
-    glBindVertexArray(m.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.size() * sizeof(float)), b.data(),
-                 GL_STREAM_DRAW);
-    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, count);
-    drawn_ += count;
-  }
+  auto drawBatches = [&](std::vector<float>* batches) {
+    for (int k = 0; k < 5; ++k) {
+      const auto& b = batches[k];
+      if (b.empty()) continue;
+      Mesh& m = meshes_[k];
+      GLsizei count = static_cast<GLsizei>(b.size() / kInstanceFloats);
+      glBindVertexArray(m.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.size() * sizeof(float)), b.data(),
+                   GL_STREAM_DRAW);
+      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, count);
+      drawn_ += count;
+    }
+  };
+  drawBatches(batch_);
+  glDepthMask(GL_FALSE);
+  drawBatches(clear_batch_);
+  glDepthMask(GL_TRUE);
   glBindVertexArray(0);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);

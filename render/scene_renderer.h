@@ -1,7 +1,9 @@
 #pragma once
 // Draws every active ShapeRenderer through the main camera with one shader: a diffuse term from
 // the main directional light, an ambient term, and distance fog toward the camera's background
-// colour. Shapes of one kind go out in one instanced draw. Needs a current OpenGL 3.3 context.
+// colour. Shapes of one kind go out in one instanced draw, the opaque ones first and then the
+// see-through ones (smoke, fire, glass) without writing depth, so they never hide what is behind
+// them. Needs a current OpenGL 3.3 context.
 
 #include <cstdint>
 #include <vector>
@@ -38,7 +40,9 @@ class SceneRenderer {
   GLuint program_ = 0;
   GLint uViewProj_ = -1, uLightDir_ = -1, uLightColor_ = -1, uAmbient_ = -1, uEye_ = -1,
         uFogColor_ = -1, uFogRange_ = -1;
+  // Per kind: opaque shapes, then see-through ones (drawn after, without writing depth).
   std::vector<float> batch_[5];
+  std::vector<float> clear_batch_[5];
   int drawn_ = 0;
 };
 

@@ -204,15 +204,32 @@ void SdkOverlay::DrawModal(Engine& engine, Vector2 screen, ActionQueue& actions)
     }
     endDialog();
   } else if (device->pendingPermissionRequest()) {
+    // The system dialog dims what is behind it, and a tap outside it dismisses it without
+    // granting, as the phone's own does: it never stays over the game unanswered.
+    ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2(screen.x, screen.y),
+                                                  IM_COL32(0, 0, 0, 110));
     dialogWindow("##permission", screen.x * 0.36f);
     ImGui::TextWrapped("Allow CitySandbox to send you notifications?");
     ImGui::Spacing();
-    if (ImGui::Button("Don't allow"))
+    bool answered = false;
+    if (ImGui::Button("Don't allow")) {
       actions.push_back({[device] { device->AnswerPermissionRequest(false); }, "permission deny"});
+      answered = true;
+    }
     ImGui::SameLine();
-    if (ImGui::Button("Allow"))
+    if (ImGui::Button("Allow")) {
       actions.push_back({[device] { device->AnswerPermissionRequest(true); }, "permission allow"});
+      answered = true;
+    }
+    const bool outside = ImGui::IsMouseClicked(ImGuiMouseButton_Left) &&
+                         !ImGui::IsWindowHovered(ImGuiHoveredFlags_RootAndChildWindows);
     endDialog();
+    if (outside && !answered)
+      actions.push_back({[device] {
+                           if (device->pendingPermissionRequest())
+                             device->AnswerPermissionRequest(false);
+                         },
+                         "permission deny"});
   }
 
   double now = engine.clock().Seconds();

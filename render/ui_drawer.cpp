@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -13,10 +14,12 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/map_view.h"
 #include "platform/ui/rect_layout.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "render/ui_icons.h"
 
 namespace cs::render {
 namespace {
@@ -138,6 +141,7 @@ void UiDrawer::DrawImage(Image* img, const Rect& r) {
       }
     }
   }
+  if (DrawIcon(dl_, img->sprite(), r, Col(c, alpha))) return;
   if (img->sprite().empty()) {
     dl_->AddRectFilled(a, z, Col(c, alpha));
   } else {
@@ -175,6 +179,54 @@ void UiDrawer::DrawText(Text* t, const Rect& r, float scale, const std::string* 
   dl_->AddText(font, size, V(x, y), Col(t->color(), alphaScale), s.c_str(), nullptr, wrap);
 }
 
+void UiDrawer::DrawMap(MapView* map, const Rect& r) {
+  const Transform* centre = map->center.get();
+  if (!centre || r.width <= 0 || r.height <= 0) return;
+  const float round = Min(r.width, r.height) * 0.06f;
+  ImVec2 a = V(r.x, r.y), z = V(r.xMax(), r.yMax());
+  dl_->AddRectFilled(a, z, Col(map->ground), round);
+  dl_->PushClipRect(a, z, true);
+  const Vector3 c = centre->position();
+  const float yaw = centre->eulerAngles().y * Mathf::Deg2Rad;
+  // The centre's heading points up the map.
+  const Vector2 fwd(std::sin(yaw), std::cos(yaw)), right(std::cos(yaw), -std::sin(yaw));
+  const float scale = 0.5f * Min(r.width, r.height) / Mathf::Max(1.0f, map->radius);
+  const Vector2 mid = r.center();
+  auto toMap = [&](float x, float zz) {
+    const Vector2 d(x - c.x, zz - c.z);
+    return V(mid.x + (d.x * right.x + d.y * right.y) * scale,
+             mid.y - (d.x * fwd.x + d.y * fwd.y) * scale);
+  };
+  const float reach = map->radius * 1.5f;
+  for (const MapArea& area : map->areas) {
+    if (area.max.x < c.x - reach || area.min.x > c.x + reach || area.max.y < c.z - reach ||
+        area.min.y > c.z + reach)
+      continue;
+    dl_->AddQuadFilled(toMap(area.min.x, area.min.y), toMap(area.max.x, area.min.y),
+                       toMap(area.max.x, area.max.y), toMap(area.min.x, area.max.y),
+                       Col(area.color));
+  }
+  const bool on = static_cast<int>(ImGui::GetTime() * 3.0) % 2 == 0;
+  for (MapMarker* m : engine_->FindObjectsOfType<MapMarker>()) {
+    if (!m->isActiveAndEnabled()) continue;
+    const Vector3 p = m->transform()->position();
+    ImVec2 at = toMap(p.x, p.z);
+    Color col = m->color;
+    if (m->blink && !on) col = Color(0.2f, 0.4f, 1.0f, col.a);
+    const float rad = Mathf::Max(3.0f, 0.035f * r.width * m->size);
+    dl_->AddCircleFilled(at, rad, Col(col), 16);
+    dl_->AddCircle(at, rad, IM_COL32(0, 0, 0, 160), 16, 1.5f);
+  }
+  // The player: an arrow pointing the way it faces.
+  const float s = 0.07f * r.width;
+  dl_->AddTriangleFilled(V(mid.x, mid.y - s), V(mid.x - s * 0.7f, mid.y + s * 0.7f),
+                         V(mid.x + s * 0.7f, mid.y + s * 0.7f), Col(map->arrow));
+  dl_->AddTriangle(V(mid.x, mid.y - s), V(mid.x - s * 0.7f, mid.y + s * 0.7f),
+                   V(mid.x + s * 0.7f, mid.y + s * 0.7f), IM_COL32(0, 0, 0, 200), 2.0f);
+  dl_->PopClipRect();
+  dl_->AddRect(a, z, Col(map->color()), round, 0, 4.0f);
+}
+
 void UiDrawer::Walk(GameObject* go, Vector2 screen, float scale) {
   if (!go->activeInHierarchy()) return;
   auto* layout = go->GetComponent<RectLayout>();
@@ -201,6 +253,8 @@ void UiDrawer::Walk(GameObject* go, Vector2 screen, float scale) {
     DrawImage(img, r);
     catches(img);
   }
+
+  if (auto* map = go->GetComponent<MapView>(); map && map->enabled()) DrawMap(map, r);
 
   if (auto* stick = go->GetComponent<OnScreenStick>(); stick && stick->enabled()) {
     Vector2 c = r.center();
@@ -289,8 +343,15 @@ void UiDrawer::Walk(GameObject* go, Vector2 screen, float scale) {
 
 void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
                     ActionQueue& actions) {
+  const PointerState one[1] = {pointer};
+  Draw(engine, screen, std::span<const PointerState>(one), actions);
+}
+
+void UiDrawer::Draw(Engine& engine, Vector2 screen, std::span<const PointerState> pointers,
+                    ActionQueue& actions) {
   hits_.clear();
   hidden_.clear();
+  engine_ = &engine;
   dl_ = ImGui::GetBackgroundDrawList();
   std::vector<Canvas*> canvases;
   for (Canvas* c : engine.FindObjectsOfType<Canvas>()) {
@@ -304,13 +365,47 @@ void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
   });
   for (Canvas* c : canvases) Walk(c->gameObject(), screen, c->ScaleFactor(screen));
 
+  over_control_ = false;
+  for (size_t i = 0; i < pointers.size(); ++i) {
+    const PointerState& p = pointers[i];
+    Track& track = tracks_[p.id];
+    const Hit* hover = Pointer(p, track, actions);
+    // The first pointer is the mouse (or the first finger): it says whether a press was on the UI
+    // and shows what it is over.
+    if (i != 0) continue;
+    over_control_ = hover != nullptr;
+    if (hover && (hover->kind == kButton || hover->kind == kToggle)) {
+      bool live = true;
+      if (auto* b = dynamic_cast<Button*>(hover->target.get())) live = b->IsInteractable();
+      if (live) {
+        ImU32 shade = (p.down && track.pressed == hover->target) ? IM_COL32(0, 0, 0, 50)
+                                                                 : IM_COL32(255, 255, 255, 34);
+        dl_->AddRectFilled(V(hover->rect.x, hover->rect.y),
+                           V(hover->rect.xMax(), hover->rect.yMax()), shade, 6.0f);
+      }
+    }
+  }
+  // Fingers lifted and gone: their tracks go too.
+  for (auto it = tracks_.begin(); it != tracks_.end();) {
+    const bool present = std::any_of(pointers.begin(), pointers.end(),
+                                     [&](const PointerState& p) { return p.id == it->first; });
+    it = present || it->second.pressed || it->second.dragging || it->second.holding
+             ? std::next(it)
+             : tracks_.erase(it);
+  }
+  // A field that went away (its panel closed) stops taking text.
+  if (InputField* f = focused_.get(); f && !f->isActiveAndEnabled()) focused_.reset();
+}
+
+const UiDrawer::Hit* UiDrawer::Pointer(const PointerState& pointer, Track& track,
+                                       ActionQueue& actions) {
   // The topmost element under the pointer takes it.
   const Hit* hover = nullptr;
   for (const Hit& h : hits_)
     if ((h.target || h.kind == kBlocker) && Contains(h.rect, pointer.position)) hover = &h;
-  over_control_ = hover != nullptr;
+  const Hit* over = hover;
   if (hover && hover->kind == kBlocker) hover = nullptr;  // taken, and nothing to press
-  hovered_ = hover ? hover->target : Ref<Behaviour>();
+  Ref<Behaviour> hovered = hover ? hover->target : Ref<Behaviour>();
 
   auto stickOffset = [&](const Hit& h) {
     Vector2 c = h.rect.center();
@@ -325,14 +420,14 @@ void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
   };
 
   if (pointer.pressed) {
-    pressed_ = hovered_;
+    track.pressed = hovered;
     if (hover && hover->kind != kField && focused_) ClearFocus(actions);
     if (!hover && focused_) ClearFocus(actions);
     if (hover) {
       switch (hover->kind) {
         case kStick: {
           Ref<OnScreenStick> s(static_cast<OnScreenStick*>(hover->target.get()));
-          dragging_ = s;
+          track.dragging = s;
           Vector2 off = stickOffset(*hover);
           actions.push_back([s, off] {
             if (OnScreenStick* st = s.get()) st->Drag(off);
@@ -341,7 +436,7 @@ void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
         }
         case kPadButton: {
           Ref<OnScreenButton> b(static_cast<OnScreenButton*>(hover->target.get()));
-          holding_ = b;
+          track.holding = b;
           actions.push_back([b] {
             if (OnScreenButton* p = b.get()) p->SetPressed(true);
           });
@@ -360,7 +455,7 @@ void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
     }
   }
   if (pointer.down && !pointer.pressed) {
-    if (OnScreenStick* s = dragging_.get()) {
+    if (OnScreenStick* s = track.dragging.get()) {
       if (const Hit* h = findHit(s)) {
         Ref<OnScreenStick> ref(s);
         Vector2 off = stickOffset(*h);
@@ -370,8 +465,8 @@ void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
       }
     }
   }
-  if (pointer.down && pressed_) {
-    if (auto* sl = dynamic_cast<Slider*>(pressed_.get())) {
+  if (pointer.down && track.pressed) {
+    if (auto* sl = dynamic_cast<Slider*>(track.pressed.get())) {
       if (const Hit* h = findHit(sl); h && h->rect.width > 0) {
         Ref<Slider> ref(sl);
         float t = Mathf::Clamp01((pointer.position.x - h->rect.x) / h->rect.width);
@@ -387,8 +482,8 @@ void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
     }
   }
   if (pointer.released) {
-    if (pressed_ && pressed_ == hovered_ && hover) {
-      Ref<Behaviour> target = pressed_;
+    if (track.pressed && track.pressed == hovered && hover) {
+      Ref<Behaviour> target = track.pressed;
       std::string click = "click " + ScriptWord(ObjectPath(target->gameObject()));
       if (hover->kind == kButton) {
         actions.push_back({[target] {
@@ -404,35 +499,23 @@ void UiDrawer::Draw(Engine& engine, Vector2 screen, const PointerState& pointer,
                            click});
       }
     }
-    pressed_.reset();
-    if (OnScreenStick* s = dragging_.get()) {
+    track.pressed.reset();
+    if (OnScreenStick* s = track.dragging.get()) {
       Ref<OnScreenStick> ref(s);
       actions.push_back([ref] {
         if (OnScreenStick* st = ref.get()) st->Release();
       });
     }
-    dragging_.reset();
-    if (OnScreenButton* b = holding_.get()) {
+    track.dragging.reset();
+    if (OnScreenButton* b = track.holding.get()) {
       Ref<OnScreenButton> ref(b);
       actions.push_back([ref] {
         if (OnScreenButton* p = ref.get()) p->SetPressed(false);
       });
     }
-    holding_.reset();
+    track.holding.reset();
   }
-  // A field that went away (its panel closed) stops taking text.
-  if (InputField* f = focused_.get(); f && !f->isActiveAndEnabled()) focused_.reset();
-
-  if (hover && (hover->kind == kButton || hover->kind == kToggle)) {
-    bool live = true;
-    if (auto* b = dynamic_cast<Button*>(hover->target.get())) live = b->IsInteractable();
-    if (live) {
-      ImU32 shade = (pointer.down && pressed_ == hovered_) ? IM_COL32(0, 0, 0, 50)
-                                                           : IM_COL32(255, 255, 255, 34);
-      dl_->AddRectFilled(V(hover->rect.x, hover->rect.y), V(hover->rect.xMax(), hover->rect.yMax()),
-                         shade, 6.0f);
-    }
-  }
+  return over;
 }
 
 }  // namespace cs::render

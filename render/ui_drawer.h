@@ -1,12 +1,15 @@
 #pragma once
 // Draws every active canvas with Dear ImGui's draw lists, in sorting order, each element at its
-// RectLayout rectangle scaled to the window: images as coloured rectangles (with their fill),
+// RectLayout rectangle scaled to the window: images as coloured rectangles (with their fill) or
+// as the vector icons their sprite names (ui_icons.h), minimaps,
 // text labels, buttons, toggles, sliders, input fields and the on-screen sticks and buttons.
 // It also does the pointer work of the UI: which element is under the mouse, press-and-release
 // clicks, stick drags, focus of input fields. What that means for the game is queued as actions
 // for the front end to run between frames.
 
 #include <functional>
+#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -27,6 +30,7 @@ class OnScreenButton;
 class Behaviour;
 class GameObject;
 class Image;
+class MapView;
 class Text;
 }  // namespace cs
 
@@ -60,7 +64,9 @@ using ActionQueue = std::vector<UiAction>;
 std::string ObjectPath(const GameObject* go);
 std::string ScriptWord(std::string_view word);
 
+// One pointer: the mouse, or one finger on a touch screen (each finger its own `id`).
 struct PointerState {
+  int id = 0;
   Vector2 position;
   bool down = false;      // the left button is held
   bool pressed = false;   // went down this frame
@@ -73,6 +79,10 @@ class UiDrawer {
   // smallest one at least as big as it needs, so large titles stay sharp. Empty: ImGui's default.
   void SetFonts(std::vector<ImFont*> fonts) { fonts_ = std::move(fonts); }
   void Draw(Engine& engine, Vector2 screen, const PointerState& pointer, ActionQueue& actions);
+  // With several pointers at once (two thumbs: a stick and a button), each pressing, dragging
+  // and holding its own control. The first one is the mouse or the first finger.
+  void Draw(Engine& engine, Vector2 screen, std::span<const PointerState> pointers,
+            ActionQueue& actions);
 
   // The pointer is over the UI: a control, or a picture or label that catches the pointer (the
   // game should not also take the press as a shot).
@@ -87,22 +97,29 @@ class UiDrawer {
     Ref<Behaviour> target;
     int kind;  // see ui_drawer.cpp
   };
+  // What one pointer went down on and is dragging or holding.
+  struct Track {
+    Ref<Behaviour> pressed;
+    Ref<OnScreenStick> dragging;
+    Ref<OnScreenButton> holding;
+  };
+  // The pointer's work for this frame; returns the element it is over (a blocker too), or null.
+  const Hit* Pointer(const PointerState& pointer, Track& track, ActionQueue& actions);
   void Walk(GameObject* go, Vector2 screen, float scale);
   void DrawImage(Image* img, const Rect& r);
+  void DrawMap(MapView* map, const Rect& r);
   void DrawText(Text* t, const Rect& r, float scale, const std::string* overrideText = nullptr,
                 float alphaScale = 1.0f);
 
   ImFont* FontFor(float size) const;
   std::vector<ImFont*> fonts_;
   ImDrawList* dl_ = nullptr;
+  Engine* engine_ = nullptr;
   std::vector<Hit> hits_;
   std::vector<const void*> hidden_;  // graphics not to draw this frame (toggle marks, field labels)
-  Ref<Behaviour> pressed_;           // element the pointer went down on
-  Ref<OnScreenStick> dragging_;
-  Ref<OnScreenButton> holding_;
+  std::map<int, Track> tracks_;
   Ref<InputField> focused_;
   bool over_control_ = false;
-  Ref<Behaviour> hovered_;
 };
 
 }  // namespace cs::render

@@ -1,8 +1,10 @@
 #include "services/qx_session_analytics_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/time.h"
 #include "services/qx_analysis_manager.h"
 
 namespace cs {
@@ -83,7 +85,15 @@ void QXSessionAnalyticsManager::Start() {
 }
 
 Sequence QXSessionAnalyticsManager::Count() {
-  co_await WaitForSecondsRealtime{0.5f};
+  // Every pass keeps to a deadline counted from the start, in real time: a wait that ends a
+  // frame late does not push the passes after it (at 60 frames a second, one fresh second per
+  // pass would reach the 50-minute milestone half a minute late).
+  const double start = Time::unscaledTimeAsDouble();
+  auto until = [start](double afterStart) {
+    return WaitForSecondsRealtime{
+        static_cast<float>(std::max(0.0, start + afterStart - Time::unscaledTimeAsDouble()))};
+  };
+  co_await until(0.5);
   currentMinutes = 0;
   if (!QXAnalysisManager::Instance) {
     Log::Info("Session analytics: no analytics manager, session milestones are not reported");
@@ -92,7 +102,7 @@ Sequence QXSessionAnalyticsManager::Count() {
   }
   size_t next = 0;  // milestones are in order of their second
   for (int s = 0; s <= kLastSecond; ++s) {
-    co_await WaitForSecondsRealtime{1.0f};
+    co_await until(0.5 + static_cast<double>(s + 1));
     if (next < kMilestones.size() && s == kMilestones[next].second) {
       auto t = static_cast<SessionThreshold>(next);
       ++next;

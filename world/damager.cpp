@@ -9,6 +9,7 @@
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/packages/helicopter/helicopter_controller.h"
+#include "platform/packages/traffic/pedestrian.h"
 #include "platform/packages/weapons/object_pool.h"
 #include "world/police_car.h"
 #include "world/police_system.h"
@@ -80,6 +81,7 @@ void Damager::Dead() {
       CountAndReport(n, "police_car_", "_destroyed");
     }
     PoolManager::SpawnOrCreate(Effect, position, rotation);
+    AlarmPedestrians(position, kBlastAlarmRadius);
   }
 
   if (PoolMember* member = objPool.get())

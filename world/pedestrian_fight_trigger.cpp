@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "game/game_session.h"
 #include "platform/core/log.h"
 #include "platform/packages/third_person/third_person_controller.h"
 #include "platform/physics/collider.h"
@@ -13,7 +14,9 @@ namespace cs {
 void PedestrianFightTrigger::Awake() {
   RegisterHandler("ApplyDamage", [this](const std::any& arg) {
     float amount = 0.0f;
-    if (ApplyDamageAmount(arg, amount)) OnHit(amount);
+    if (!ApplyDamageAmount(arg, amount)) return;
+    if (const CharacterDamage* d = std::any_cast<CharacterDamage>(&arg)) struck_by_ = d->sender;
+    OnHit(amount);
   });
 }
 
@@ -48,9 +51,15 @@ Sequence PedestrianFightTrigger::Fight(float damage) {
   co_await WaitForEndOfFrame{};
   co_await WaitForEndOfFrame{};
 
-  // The fighter takes the hit first: hiding the walker may end this sequence when this
-  // component sits on the walker itself.
-  if (ThirdPersonController* ai = melee.get()) ai->TakeDamage(MakeDamageRecord(std::trunc(damage)));
+  // The fighter takes the hit first, knowing who dealt it (whoever struck, else the player),
+  // so it goes for them: hiding the walker may end this sequence when this component sits on
+  // the walker itself.
+  CharacterDamage hit = MakeDamageRecord(std::trunc(damage));
+  hit.sender = struck_by_;
+  if (!hit.sender)
+    if (GameSession* session = GameSession::Current())
+      hit.sender = session->CurrentPlayerTransform();
+  if (ThirdPersonController* ai = melee.get()) ai->TakeDamage(hit);
   if (GameObject* walker = parent.get()) walker->SetActive(false);
 }
 

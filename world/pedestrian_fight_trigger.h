@@ -2,7 +2,8 @@
 // A walking pedestrian that fights back once struck. The first hit (OnHit, or the character
 // package's "ApplyDamage" message from a fist, bullet or blast) turns its collider off and, two
 // frames later at the end of the frame, swaps the walker for a fighting copy that has already
-// taken the hit. The swap happens once.
+// taken the hit, from whoever struck (the player when the hit does not say), and so goes for
+// them. The swap happens once.
 //
 // Callbacks: Awake registers the message; OnEnable turns the collider on.
 
@@ -39,6 +40,8 @@ class PedestrianFightTrigger : public Behaviour, public IHitable {
   Sequence Fight(float damage);
   bool switched_ = false;
   Ref<GameObject> fighter_;
+  // Who struck, when the hit said so.
+  Ref<Transform> struck_by_;
 };
 
 }  // namespace cs

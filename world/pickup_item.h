@@ -1,6 +1,7 @@
 #pragma once
-// Something lying in the world for the player to pick up. A weapon hands the player to the
-// session controller's weapon dialog (selected at once when unlocked, else offered for an ad).
+// Something lying in the world for the player to pick up. A weapon touched by the session's
+// character on foot goes to the session controller's weapon dialog (selected at once when
+// unlocked, else offered for an ad); vehicles tagged "Player" do not take weapons.
 // A cash pickup can be taken only one second after it appears; taking it adds `cashValue` to
 // the stored cash (which refreshes the HUD label) and removes the pickup.
 //

@@ -6,6 +6,7 @@
 
 #include "abilities/dash_motion.h"
 #include "abilities/weapon_selection.h"
+#include "content/damage/damage_parts.h"
 #include "content/scenes/ui_kit.h"
 #include "game/game_controller.h"
 #include "game/my_toggle.h"
@@ -16,6 +17,7 @@
 #include "platform/graphics/camera.h"
 #include "platform/graphics/on_screen_controls.h"
 #include "platform/graphics/shape_renderer.h"
+#include "platform/packages/third_person/humanoid_rig.h"
 #include "platform/packages/third_person/shooter_manager.h"
 #include "platform/packages/weapons/launcher.h"
 #include "platform/packages/weapons/object_pool.h"
@@ -32,6 +34,8 @@ namespace {
 
 // Where the weapons sit, in the character's space (its origin is the middle of the capsule).
 const Vector3 kRightHand{0.32f, 0.25f, 0.35f};
+// The grip, in the hand's own space.
+const Vector3 kInHand{0.0f, -0.07f, 0.02f};
 constexpr float kAimFieldOfView = 30.0f;
 
 struct GunSpec {
@@ -56,11 +60,8 @@ constexpr std::array<const char*, WeaponSelection::kSlotCount> kSlotLabels = {
 
 const TemplateRef& ExplosionTemplate() {
   static const TemplateRef t = MakeTemplate("Explosion", [](GameObject& root) {
-    auto* shape = root.AddComponent<ShapeRenderer>();
-    shape->primitive = PrimitiveType::Sphere;
-    shape->size = Vector3(4, 4, 4);
-    shape->color = Color(1.0f, 0.55f, 0.1f, 0.8f);
-    root.AddComponent<PoolMember>()->returnAfter = 0.6f;
+    AddExplosionEffect(root, 1.0f, 7);
+    root.AddComponent<PoolMember>()->returnAfter = 1.8f;
   });
   return t;
 }
@@ -120,8 +121,12 @@ WeaponSelection* AddWeaponsToPlayer(GameObject& player) {
   ObjectPool* rockets = pools->AddPool(RocketTemplate(), 3, 8);
   pools->AddPool(ExplosionTemplate(), 3, 8);
 
-  auto* holder = GameObject::Create("Weapons", player.transform());
-  holder->transform()->set_localPosition(kRightHand);
+  // In the right hand of the body, which holds a gun forward; a character without one carries
+  // them at its right side.
+  auto* rig = player.GetComponent<HumanoidRig>();
+  Transform* hand = rig ? rig->bone(HumanoidBone::RightHand) : nullptr;
+  auto* holder = GameObject::Create("Weapons", hand ? hand : player.transform());
+  holder->transform()->set_localPosition(hand ? kInHand : kRightHand);
 
   auto* weapons = GameObject::Create("WeaponSelection")->AddComponent<WeaponSelection>();
   weapons->shooterManager = shooter;
@@ -215,7 +220,8 @@ void BuildWeaponControls(WeaponSelection& weapons, GameController& gc) {
   weapons.circleMenu = wheel;
   Ref<GameObject> wheelRef = wheel;
   Ref<GameObject> controlsRef = controls;
-  Button* weaponButton = ui::MakeButton("WeaponBtn", ui, kSlotLabels[0], {1, 0}, {-650, 110},
+  // Above the height of a bottom banner.
+  Button* weaponButton = ui::MakeButton("WeaponBtn", ui, kSlotLabels[0], {1, 0}, {-650, 200},
                                         {210, 110}, [wheelRef, controlsRef] {
                                           if (GameObject* w = wheelRef.get()) w->SetActive(true);
                                           if (GameObject* c = controlsRef.get())

@@ -21,6 +21,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/ui/map_view.h"
 #include "vehicles/camera_config.h"
 #include "vehicles/car.h"
 #include "vehicles/car_interaction.h"
@@ -301,6 +302,10 @@ void BuildPoliceCar(GameObject& root, const PoliceStyle& style) {
   volume->SetActive(false);
 
   AddVehicleDamage(root);
+  // A blinking dot on the minimap.
+  auto* marker = root.AddComponent<MapMarker>();
+  marker->blink = true;
+  marker->size = 1.3f;
   auto* unit = root.AddComponent<PoliceCar>();
   unit->bodyCollider = body;
   unit->enterTrigger = volume;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "abilities/mobile_phone.h"
 #include "abilities/weapon_selection.h"
@@ -14,10 +15,12 @@
 #include "content/abilities/player_weapons.h"
 #include "content/animals/animal_templates.h"
 #include "content/city/city.h"
+#include "content/city/city_layout.h"
 #include "content/damage/damage_parts.h"
 #include "content/police/police_hud.h"
 #include "content/police/police_units.h"
 #include "content/scenes/build_list.h"
+#include "content/scenes/gameplay_hud.h"
 #include "content/scenes/rating_panel.h"
 #include "content/scenes/ui_kit.h"
 #include "content/vehicles/aircraft_and_boats.h"
@@ -109,6 +112,39 @@ GameObject* ControlSet(const std::string& name, Transform* canvas, GameControlle
   return set;
 }
 
+// A car's or a motorbike's controls: the stick drives and steers, Handbrake (cars) and Horn sit
+// under the right thumb, and the exit button above them. The look stick and Jump, Roll and
+// Shoot would do nothing here, so they are not shown.
+GameObject* DriveControlSet(const std::string& name, Transform* canvas, GameController* gc,
+                            bool handbrake) {
+  auto* set = ui::Group(name, canvas, false);
+  GameObject* controls = BuildPhoneControls(set->transform());
+  for (const char* unused : {"LookStick", "JumpButton", "RollButton", "ShootButton"})
+    if (Transform* t = controls->transform()->Find(unused)) t->gameObject()->SetActive(false);
+  struct Pad {
+    const char* object;
+    const char* button;
+    const char* label;
+    Vector2 centre;
+    float size;
+  };
+  const Pad brake{"HandbrakeButton", "Handbrake", "Brake", {-260, 260}, 240};
+  const Pad horn{"HornButton", "Horn", "Horn", handbrake ? Vector2(-540, 230) : Vector2(-260, 260),
+                 handbrake ? 150.0f : 200.0f};
+  // Under their own group, which the tank's controls replace while they are shown.
+  auto* pads = ui::Group("DrivePads", controls->transform(), true);
+  for (const Pad& p : handbrake ? std::vector<Pad>{brake, horn} : std::vector<Pad>{horn}) {
+    auto* go = GameObject::Create(p.object, pads->transform());
+    go->AddComponent<RectLayout>()->Place({1, 0}, p.centre, {p.size, p.size})->pivot = {0.5f, 0.5f};
+    auto* pad = go->AddComponent<OnScreenButton>();
+    pad->buttonName = p.button;
+    pad->label = p.label;
+  }
+  ui::MakeButton("ExitBtn", set->transform(), "Exit", {1, 1}, {-150, -220}, {220, 110},
+                 Call(gc, &GameController::OnExitBtnClick), ui::kDanger);
+  return set;
+}
+
 // A vehicle's own fire button, left of the look stick and below Roll.
 Button* FireButton(Transform* parent, std::function<void()> onClick) {
   return ui::MakeButton("FireBtn", parent, "Fire", {1, 0}, {-420, 360}, {180, 120},
@@ -145,9 +181,6 @@ void BuildGamePlayScene(Scene& scene) {
   // The player character.
   auto* player = GameObject::Create("Player", Vector3(0, 1, 0));
   player->set_tag("Player");
-  auto* body = player->AddComponent<ShapeRenderer>();
-  body->primitive = PrimitiveType::Capsule;
-  body->color = Color(0.9f, 0.6f, 0.3f, 1.0f);
   auto* character = player->AddComponent<VehicleInteraction>();
   auto* thirdPerson = player->AddComponent<ThirdPersonController>();
   character->thirdPersonController = thirdPerson;
@@ -218,6 +251,7 @@ void BuildGamePlayScene(Scene& scene) {
   gc->HUD = hud;
   BuildCashLabel(hud->transform());
   SetUpPoliceSystem(*police, hud->transform(), player->transform());
+  BuildGameplayHud(hud->transform(), *player, LoadCityLayout(DefaultCityLayoutPath()));
 
   auto* characterCanvas = ui::Group("CharacterCanvas", canvas, true);
   auto* characterUI = ui::Group("CharacterUI", characterCanvas->transform(), true);
@@ -240,12 +274,20 @@ void BuildGamePlayScene(Scene& scene) {
       ->SetActive(false);
   gc->enterBtn = enter->gameObject();
 
-  auto* carCanvas = ControlSet("CarCanvas", canvas, gc);
+  auto* carCanvas = DriveControlSet("CarCanvas", canvas, gc, true);
   auto* tankButtons = ui::Group("TankUiBtns", carCanvas->transform(), false);
   FireButton(tankButtons->transform(), [] { TouchInput::PressButton("Shoot"); });
+  // The tank turns its turret with the look stick; the car's brake and horn make way for it.
+  auto* turret = GameObject::Create("LookStick", tankButtons->transform());
+  turret->AddComponent<RectLayout>()->Place({1, 0}, {-260, 260}, {300, 300})->pivot = {0.5f, 0.5f};
+  auto* turretStick = turret->AddComponent<OnScreenStick>();
+  turretStick->horizontalAxis = "Horizontal1";
+  turretStick->verticalAxis = "Vertical1";
+  if (Transform* drivePads = carCanvas->transform()->Find("TouchControls/DrivePads"))
+    carCanvas->AddComponent<ui::ShownUnless>()->Watch(drivePads->gameObject(), tankButtons);
   gc->carCanvas = carCanvas;
   gc->tankUiBtns = tankButtons;
-  gc->bikeUI = ControlSet("BikeUI", canvas, gc);
+  gc->bikeUI = DriveControlSet("BikeUI", canvas, gc, false);
   auto* heliUI = ControlSet("HeliUI", canvas, gc);
   FireButton(heliUI->transform(), Call(gc, &GameController::LaunchHelicopterWeapon));
   gc->HeliUI = heliUI;
@@ -255,7 +297,10 @@ void BuildGamePlayScene(Scene& scene) {
   gc->boatUI = ControlSet("BoatUI", canvas, gc);
 
   // Panels above the controls, in the order they stack. The cheat button takes the phone out
-  // and puts the on-foot controls away until it is closed or a call brings a vehicle.
+  // and puts the on-foot controls away until it is closed or a call brings a vehicle. Each panel
+  // shown with the medium-rectangle ad keeps the middle of the screen for it: its title above,
+  // its buttons beside it.
+  constexpr Color kDim{0.04f, 0.05f, 0.08f, 0.82f};
   RegisterVehicleTemplates();
   auto* phone = BuildPhone(canvas, *gc, *player);
   gc->cheatPanel = phone->gameObject();
@@ -263,29 +308,27 @@ void BuildGamePlayScene(Scene& scene) {
     if (GameObject* o = controls.get()) o->SetActive(false);
   });
 
-  auto* weaponPanel = ui::Panel("WeaponUnlockPanel", canvas, ui::kPanel, false, 260);
-  ui::Label("Title", weaponPanel->transform(), "Watch an ad to take this weapon", {0.5f, 0.7f},
-            {0, 0}, {1100, 100}, 48);
-  gc->weaponUnlockWatchAdBtn =
-      ui::MakeButton("WatchAdBtn", weaponPanel->transform(), "Watch ad", {0.5f, 0.35f}, {-220, 0},
-                     {340, 110}, {}, ui::kAccent);
-  ui::MakeButton("CloseBtn", weaponPanel->transform(), "Close", {0.5f, 0.35f}, {220, 0}, {340, 110},
-                 [hide = Hide(weaponPanel), close = Call(gc, &GameController::CloseWeaponBtn)] {
-                   hide();
-                   close();
-                 });
+  auto* weaponPanel = ui::AdPanel("WeaponUnlockPanel", canvas, kDim, false);
+  ui::BandTitle("Title", weaponPanel->transform(), "Watch an ad to take this weapon", 52);
+  gc->weaponUnlockWatchAdBtn = ui::ColumnButton("WatchAdBtn", weaponPanel->transform(), "Watch ad",
+                                                ui::Column::Left, 0, {}, ui::kAccent);
+  ui::ColumnButton("CloseBtn", weaponPanel->transform(), "Close", ui::Column::Right, 0,
+                   [hide = Hide(weaponPanel), close = Call(gc, &GameController::CloseWeaponBtn)] {
+                     hide();
+                     close();
+                   });
   gc->weaponUnlockPanel = weaponPanel;
 
-  auto* fail = ui::Panel("FailPanel", canvas, Color(0.4f, 0.0f, 0.0f, 0.45f), false);
-  ui::Label("Wasted", fail->transform(), "WASTED", {0.5f, 0.6f}, {0, 0}, {900, 160}, 96);
+  auto* fail = ui::AdPanel("FailPanel", canvas, Color(0.4f, 0.0f, 0.0f, 0.45f), false);
+  ui::BandTitle("Wasted", fail->transform(), "WASTED", 96);
   gc->failPanel = fail;
 
-  auto* revive = ui::Panel("ReviveByAdPanel", canvas, ui::kPanel, false, 300);
-  ui::Label("Title", revive->transform(), "Revive?", {0.5f, 0.7f}, {0, 0}, {800, 120}, 64);
-  ui::MakeButton("ReviveBtn", revive->transform(), "Revive (ad)", {0.5f, 0.35f}, {-220, 0},
-                 {360, 110}, Call(gc, &GameController::ShowAdForRevive), ui::kAccent);
-  ui::MakeButton("NoBtn", revive->transform(), "No thanks", {0.5f, 0.35f}, {220, 0}, {360, 110},
-                 Call(gc, &GameController::DontRevive));
+  auto* revive = ui::AdPanel("ReviveByAdPanel", canvas, kDim, false);
+  ui::BandTitle("Title", revive->transform(), "Revive?", 64);
+  ui::ColumnButton("ReviveBtn", revive->transform(), "Revive (ad)", ui::Column::Left, 0,
+                   Call(gc, &GameController::ShowAdForRevive), ui::kAccent);
+  ui::ColumnButton("NoBtn", revive->transform(), "No thanks", ui::Column::Right, 0,
+                   Call(gc, &GameController::DontRevive));
   gc->reviveByAdPanel = revive;
 
   auto* adTimer = ui::Panel("AdTimerPanel", canvas, Color(0, 0, 0, 0.6f), false);
@@ -293,18 +336,19 @@ void BuildGamePlayScene(Scene& scene) {
             {1000, 120}, 56);
   gc->adTimerPanel = adTimer;
 
-  auto* adBreak = ui::Panel("AdBreakPanel", canvas, Color(0, 0, 0, 0.8f), false);
-  ui::Label("Title", adBreak->transform(), "Ad break", {0.5f, 0.6f}, {0, 0}, {800, 120}, 64);
-  ui::MakeButton("ContinueBtn", adBreak->transform(), "Continue", {0.5f, 0.35f}, {0, 0}, {380, 120},
-                 Call(gc, &GameController::ShowTimerAD), ui::kAccent);
+  auto* adBreak = ui::AdPanel("AdBreakPanel", canvas, kDim, false);
+  ui::BandTitle("Title", adBreak->transform(), "Ad break", 64);
+  ui::ColumnLabel("Note", adBreak->transform(), "The game is paused", ui::Column::Left, 0, 40);
+  ui::ColumnButton("ContinueBtn", adBreak->transform(), "Continue", ui::Column::Right, 0,
+                   Call(gc, &GameController::ShowTimerAD), ui::kAccent, {380, 130});
   gc->adBreakPanel = adBreak;
 
   BuildRatingPanel(canvas);
 
-  auto* loading = ui::Panel("LoadingPanel", canvas, Color(0.02f, 0.02f, 0.04f, 1.0f), false);
-  ui::Label("Title", loading->transform(), "Loading", {0.5f, 0.5f}, {0, 80}, {800, 100}, 56);
+  auto* loading = ui::AdPanel("LoadingPanel", canvas, Color(0.02f, 0.02f, 0.04f, 1.0f), false);
+  ui::BandTitle("Title", loading->transform(), "Loading", 56);
   gc->loadingFillBar =
-      ui::FillBar("LoadingBar", loading->transform(), {0.5f, 0.5f}, {0, -40}, {1000, 48});
+      ui::FillBar("LoadingBar", loading->transform(), {0.5f, 1.0f}, {0, -150}, {1000, 30});
   gc->loadingPanel = loading;
 
   GameObject::Create("BuildManager")->AddComponent<BuildManager>();
@@ -315,6 +359,8 @@ void BuildGamePlayScene(Scene& scene) {
   PlaceAnimals(scene);
   PlaceTrains(scene, *gc);
   PlaceAircraftAndBoats(scene, *gc);
+  PlaceWeaponPickups();
+  PlaceBystander();
   // Last: a parking spot is made only for a kind the city has not already placed.
   PlaceVehicleMarkers(scene);
 }

@@ -260,29 +260,31 @@ std::vector<StageVehicle> SecondaryVehicles() {
 
 // --- the profile editor ---
 
-// A text field under its caption.
+// A text field under its caption, at `position` from `anchor`.
 InputField* Field(const std::string& name, Transform* parent, const std::string& caption,
-                  Vector2 position, int limit, InputField::ContentType type) {
-  ui::Label(name + "Caption", parent, caption, {0.5f, 0.5f}, {position.x, position.y + 75},
-            {400, 60}, 36);
-  Image* back = ui::Picture(name, parent, Color(0.95f, 0.95f, 0.95f, 1.0f), {0.5f, 0.5f}, position,
-                            {420, 80});
+                  Vector2 anchor, Vector2 position, int limit, InputField::ContentType type) {
+  Text* label = ui::Label(name + "Caption", parent, caption, anchor, {position.x, position.y + 75},
+                          {400, 60}, 36);
+  Image* back =
+      ui::Picture(name, parent, Color(0.95f, 0.95f, 0.95f, 1.0f), anchor, position, {400, 80});
+  for (Component* c : {static_cast<Component*>(label), static_cast<Component*>(back)})
+    c->GetComponent<RectLayout>()->pivot = {0.5f, 0.5f};
   auto* field = back->gameObject()->AddComponent<InputField>();
   field->set_characterLimit(limit);
   field->set_contentType(type);
-  Text* shown = ui::Label("Text", back->transform(), "", {0.5f, 0.5f}, {0, 0}, {400, 70}, 36);
+  Text* shown = ui::Label("Text", back->transform(), "", {0.5f, 0.5f}, {0, 0}, {380, 70}, 36);
   shown->set_color(Color(0.05f, 0.05f, 0.05f, 1.0f));
-  Text* hint = ui::Label("Placeholder", back->transform(), "", {0.5f, 0.5f}, {0, 0}, {400, 70}, 36);
+  Text* hint = ui::Label("Placeholder", back->transform(), "", {0.5f, 0.5f}, {0, 0}, {380, 70}, 36);
   hint->set_color(Color(0.5f, 0.5f, 0.5f, 1.0f));
   field->textComponent = shown;
   field->placeholder = hint;
   return field;
 }
 
-// A grid of picture buttons around `center`, `columns` to a row, each with its selection mark as
-// child 0. The handlers are wired by the profile editor when it opens.
+// A grid of picture buttons around `center` (from `anchor`), `columns` to a row, each with its
+// selection mark as child 0. The handlers are wired by the profile editor when it opens.
 std::vector<Ref<Button>> PictureGrid(const std::string& stem, Transform* parent, size_t count,
-                                     size_t columns, Vector2 center, Vector2 size,
+                                     size_t columns, Vector2 anchor, Vector2 center, Vector2 size,
                                      const std::vector<Color>& colors) {
   std::vector<Ref<Button>> buttons;
   const float gap = 30.0f;
@@ -296,7 +298,7 @@ std::vector<Ref<Button>> PictureGrid(const std::string& stem, Transform* parent,
     const float y = center.y - (static_cast<float>(row) - 0.5f * (static_cast<float>(rows) - 1)) *
                                    (size.y + gap);
     auto* go = GameObject::Create(stem + std::to_string(i), parent);
-    go->AddComponent<RectLayout>()->Place({0.5f, 0.5f}, {x, y}, size);
+    go->AddComponent<RectLayout>()->Place(anchor, {x, y}, size)->pivot = {0.5f, 0.5f};
     go->AddComponent<Image>()->set_color(colors[i % colors.size()]);
     auto* mark =
         ui::Picture("Selected", go->transform(), ui::kAccent, {0.5f, 0.0f}, {0, -14}, {size.x, 10});
@@ -309,38 +311,40 @@ std::vector<Ref<Button>> PictureGrid(const std::string& stem, Transform* parent,
 // The editor keeps its controls in the left and right columns: the medium-rectangle ad it shows
 // takes the middle of the screen.
 Profile* BuildProfile(Transform* root, MainMenu* menu) {
-  constexpr float kLeft = -540.0f, kRight = 540.0f;
-  auto* profileObject = ui::Panel("ProfilePanel", root, ui::kPanel, false, 200);
+  using ui::Column;
+  auto* profileObject = ui::AdPanel("ProfilePanel", root, ui::kPanel, false);
   auto* profile = profileObject->AddComponent<Profile>();
   Transform* t = profileObject->transform();
   profile->menu = menu;
   profile->avatars = {"Avatar0", "Avatar1", "Avatar2", "Avatar3"};
   profile->flags = {"FlagUS", "FlagGB", "FlagIN", "FlagPK", "FlagBR"};
-  ui::Label("Title", t, "Profile", {0.5f, 1.0f}, {kLeft, -30}, {420, 90}, 56);
+  ui::BandTitle("Title", t, "Profile", 56);
 
   auto* avatarPage = ui::Group("AvatarPage", t, true);
-  ui::Label("Hint", avatarPage->transform(), "Choose your avatar", {0.5f, 0.5f}, {kLeft, 170},
-            {420, 60}, 36);
+  ui::ColumnLabel("Hint", avatarPage->transform(), "Choose your avatar", Column::Left, 210, 36);
   profile->avatarButtons = PictureGrid(
-      "Avatar", avatarPage->transform(), profile->avatars.size(), 2, {kLeft, -10}, {150, 150},
+      "Avatar", avatarPage->transform(), profile->avatars.size(), 2, ui::ColumnAnchor(Column::Left),
+      ui::ColumnPosition(Column::Left, 20), {150, 150},
       {{0.9f, 0.5f, 0.3f, 1}, {0.3f, 0.6f, 0.9f, 1}, {0.5f, 0.8f, 0.4f, 1}, {0.8f, 0.4f, 0.8f, 1}});
 
   auto* namePage = ui::Group("NamePage", t, false);
   Transform* n = namePage->transform();
   profile->playerNameField =
-      Field("NameField", n, "Name", {kLeft, 120}, 16, InputField::ContentType::Standard);
+      Field("NameField", n, "Name", ui::ColumnAnchor(Column::Left),
+            ui::ColumnPosition(Column::Left, 140), 16, InputField::ContentType::Standard);
   profile->ageField =
-      Field("AgeField", n, "Age", {kLeft, -60}, 3, InputField::ContentType::IntegerNumber);
+      Field("AgeField", n, "Age", ui::ColumnAnchor(Column::Left),
+            ui::ColumnPosition(Column::Left, -40), 3, InputField::ContentType::IntegerNumber);
   auto* countryPage = ui::Group("CountryPage", n, true);
-  ui::Label("Country", countryPage->transform(), "Country", {0.5f, 0.5f}, {kRight, 170}, {420, 60},
-            36);
-  profile->flagButtons = PictureGrid("Flag", countryPage->transform(), profile->flags.size(), 3,
-                                     {kRight, 20}, {110, 70},
-                                     {{0.7f, 0.2f, 0.2f, 1},
-                                      {0.2f, 0.3f, 0.7f, 1},
-                                      {0.95f, 0.6f, 0.2f, 1},
-                                      {0.1f, 0.5f, 0.2f, 1},
-                                      {0.2f, 0.7f, 0.3f, 1}});
+  ui::ColumnLabel("Country", countryPage->transform(), "Country", Column::Right, 210, 36);
+  profile->flagButtons =
+      PictureGrid("Flag", countryPage->transform(), profile->flags.size(), 3,
+                  ui::ColumnAnchor(Column::Right), ui::ColumnPosition(Column::Right, 80), {110, 70},
+                  {{0.7f, 0.2f, 0.2f, 1},
+                   {0.2f, 0.3f, 0.7f, 1},
+                   {0.95f, 0.6f, 0.2f, 1},
+                   {0.1f, 0.5f, 0.2f, 1},
+                   {0.2f, 0.7f, 0.3f, 1}});
   profile->avatarPanel = avatarPage;
   profile->profilePanel = namePage;
   profile->countryPanel = countryPage;
@@ -353,25 +357,24 @@ Profile* BuildProfile(Transform* root, MainMenu* menu) {
     if (Profile* p = ref.get()) p->OnAgeInputChange(text);
   });
 
-  ui::MakeButton(
-      "NextBtn", avatarPage->transform(), "Next", {0.5f, 0.0f}, {kLeft, 40}, {360, 100},
-      [ref, a = Ref<GameObject>(avatarPage), b = Ref<GameObject>(namePage)] {
-        if (Profile* p = ref.get()) p->SaveAvatar();
-        if (a) a->SetActive(false);
-        if (b) b->SetActive(true);
-      },
-      ui::kAccent);
-  ui::MakeButton(
-      "SaveBtn", n, "Save", {0.5f, 0.0f}, {kLeft, 40}, {360, 100},
-      [ref] {
-        if (Profile* p = ref.get()) p->Save();
-      },
-      ui::kAccent);
-  ui::MakeButton("CloseBtn", t, "Close", {1.0f, 0.0f}, {-60, 40}, {300, 100},
-                 [g = Ref<GameObject>(profileObject)] {
-                   if (g) g->SetActive(false);
-                   AdsManager::HideMrec();
-                 });
+  ui::ColumnButton("NextBtn", avatarPage->transform(), "Next", Column::Left, -260,
+                   [ref, a = Ref<GameObject>(avatarPage), b = Ref<GameObject>(namePage)] {
+                     if (Profile* p = ref.get()) p->SaveAvatar();
+                     if (a) a->SetActive(false);
+                     if (b) b->SetActive(true);
+                   },
+                   ui::kAccent, {360, 100});
+  ui::ColumnButton("SaveBtn", n, "Save", Column::Left, -260,
+                   [ref] {
+                     if (Profile* p = ref.get()) p->Save();
+                   },
+                   ui::kAccent, {360, 100});
+  ui::ColumnButton("CloseBtn", t, "Close", Column::Right, -260,
+                   [g = Ref<GameObject>(profileObject)] {
+                     if (g) g->SetActive(false);
+                     AdsManager::HideMrec();
+                   },
+                   ui::kButton, {300, 100});
   return profile;
 }
 
@@ -396,14 +399,17 @@ void BuildSettings(GameObject* panel) {
   settings->onSprite = "SwitchOn";
   settings->offSprite = "SwitchOff";
   Ref<Settings> ref(settings);
-  Button* sound = ui::MakeButton("SoundBtn", panel->transform(), "Sound", {0.5f, 0.5f}, {0, 90},
-                                 {480, 110}, [ref] {
-                                   if (Settings* s = ref.get()) s->ToggleSound();
-                                 });
-  Button* music = ui::MakeButton("MusicBtn", panel->transform(), "Music", {0.5f, 0.5f}, {0, -60},
-                                 {480, 110}, [ref] {
-                                   if (Settings* s = ref.get()) s->ToggleMusic();
-                                 });
+  // In the left column: the dialog shares the screen with the medium-rectangle ad.
+  Button* sound = ui::ColumnButton("SoundBtn", panel->transform(), "Sound", ui::Column::Left, 80,
+                                   [ref] {
+                                     if (Settings* s = ref.get()) s->ToggleSound();
+                                   },
+                                   ui::kButton, {380, 110});
+  Button* music = ui::ColumnButton("MusicBtn", panel->transform(), "Music", ui::Column::Left, -70,
+                                   [ref] {
+                                     if (Settings* s = ref.get()) s->ToggleMusic();
+                                   },
+                                   ui::kButton, {380, 110});
   settings->soundImage = sound->image();
   settings->musicImage = music->image();
   auto* captions = panel->AddComponent<SwitchCaptions>();
@@ -457,27 +463,26 @@ void BuildMainMenuScene(Scene&) {
   ui::MakeButton("QuitBtn", m, "Quit", {0, 0}, {180, 80}, {300, 90}, Call(menu, &MainMenu::QuitFun),
                  ui::kDanger);
 
-  auto* settingsPanel = ui::Panel("SettingsPanel", root, ui::kPanel, false, 240);
-  ui::Label("Title", settingsPanel->transform(), "Settings", {0.5f, 1.0f}, {0, -90}, {800, 100},
-            56);
-  ui::MakeButton("CloseBtn", settingsPanel->transform(), "Close", {0.5f, 0.0f}, {0, 110},
-                 {360, 110},
-                 [close = Show(settingsPanel, false), m2 = Call(menu, &MainMenu::SettingClose)] {
-                   close();
-                   m2();
-                 });
+  // The settings and quit dialogs come with the medium-rectangle ad: title above it, buttons
+  // beside it.
+  auto* settingsPanel = ui::AdPanel("SettingsPanel", root, ui::kPanel, false);
+  ui::BandTitle("Title", settingsPanel->transform(), "Settings", 56);
+  ui::ColumnButton("CloseBtn", settingsPanel->transform(), "Close", ui::Column::Right, 0,
+                   [close = Show(settingsPanel, false), m2 = Call(menu, &MainMenu::SettingClose)] {
+                     close();
+                     m2();
+                   });
   *settingsSlot = settingsPanel;
   BuildSettings(settingsPanel);
 
   menu->profilePanel = BuildProfile(root, menu);
 
-  auto* quitPanel = ui::Panel("QuitPanel", root, ui::kPanel, false, 300);
-  ui::Label("Question", quitPanel->transform(), "Quit the game?", {0.5f, 0.6f}, {0, 0}, {900, 120},
-            56);
-  ui::MakeButton("YesBtn", quitPanel->transform(), "Yes", {0.5f, 0.3f}, {-220, 0}, {320, 110},
-                 Call(menu, &MainMenu::Quit), ui::kDanger);
-  ui::MakeButton("NoBtn", quitPanel->transform(), "No", {0.5f, 0.3f}, {220, 0}, {320, 110},
-                 Call(menu, &MainMenu::QuitNo));
+  auto* quitPanel = ui::AdPanel("QuitPanel", root, ui::kPanel, false);
+  ui::BandTitle("Question", quitPanel->transform(), "Quit the game?", 56);
+  ui::ColumnButton("YesBtn", quitPanel->transform(), "Yes", ui::Column::Left, 0,
+                   Call(menu, &MainMenu::Quit), ui::kDanger);
+  ui::ColumnButton("NoBtn", quitPanel->transform(), "No", ui::Column::Right, 0,
+                   Call(menu, &MainMenu::QuitNo));
   menu->quitPanel = quitPanel;
 
   // The vehicle selection screens; each continue button leads to the next step.
@@ -495,10 +500,10 @@ void BuildMainMenuScene(Scene&) {
   menu->secondaryVehiclePanel = others->gameObject();
 
   // The loading screen is drawn above everything else.
-  auto* loading = ui::Panel("LoadingPanel", root, Color(0.02f, 0.02f, 0.04f, 1.0f), false);
-  ui::Label("Title", loading->transform(), "Loading", {0.5f, 0.5f}, {0, 80}, {800, 100}, 56);
+  auto* loading = ui::AdPanel("LoadingPanel", root, Color(0.02f, 0.02f, 0.04f, 1.0f), false);
+  ui::BandTitle("Title", loading->transform(), "Loading", 56);
   menu->loadingFillBar =
-      ui::FillBar("LoadingBar", loading->transform(), {0.5f, 0.5f}, {0, -40}, {1000, 48});
+      ui::FillBar("LoadingBar", loading->transform(), {0.5f, 1.0f}, {0, -150}, {1000, 30});
   menu->loadingPanel = loading;
 }
 

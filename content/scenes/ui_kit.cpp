@@ -72,11 +72,51 @@ Button* MakeButton(const std::string& name, Transform* parent, const std::string
                    Color color) {
   auto* go = GameObject::Create(name, parent);
   go->AddComponent<RectLayout>()->Place(anchor, position, size);
-  go->AddComponent<Image>()->set_color(color);
+  auto* face = go->AddComponent<Image>();
+  face->set_color(color);
+  // Drawn with rounded corners and a soft shade.
+  face->set_sprite("button");
   auto* button = go->AddComponent<Button>();
   if (onClick) button->onClick.AddListener(std::move(onClick));
   Label("Label", go->transform(), label, {0.5f, 0.5f}, {0, 0}, size, 32);
   return button;
+}
+
+GameObject* AdPanel(const std::string& name, Transform* parent, Color background, bool active) {
+  return Panel(name, parent, background, active, 0.0f);
+}
+
+Text* BandTitle(const std::string& name, Transform* panel, const std::string& text, int fontSize) {
+  return Label(name, panel, text, {0.5f, 1.0f}, {0, -40}, {1400, 100}, fontSize);
+}
+
+Vector2 ColumnAnchor(Column side) {
+  return {side == Column::Left ? 0.0f : 1.0f, 0.5f};
+}
+
+Vector2 ColumnPosition(Column side, float y) {
+  return {side == Column::Left ? kColumnCentre : -kColumnCentre, y};
+}
+
+// Centred on its point whichever side it is on.
+static void CentrePivot(Component* c) {
+  if (auto* layout = c->GetComponent<RectLayout>()) layout->pivot = {0.5f, 0.5f};
+}
+
+Button* ColumnButton(const std::string& name, Transform* panel, const std::string& label,
+                     Column side, float y, std::function<void()> onClick, Color color,
+                     Vector2 size) {
+  Button* b = MakeButton(name, panel, label, ColumnAnchor(side), ColumnPosition(side, y), size,
+                         std::move(onClick), color);
+  CentrePivot(b);
+  return b;
+}
+
+Text* ColumnLabel(const std::string& name, Transform* panel, const std::string& text, Column side,
+                  float y, int fontSize, Vector2 size) {
+  Text* t = Label(name, panel, text, ColumnAnchor(side), ColumnPosition(side, y), size, fontSize);
+  CentrePivot(t);
+  return t;
 }
 
 }  // namespace cs::ui

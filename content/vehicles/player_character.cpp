@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "content/characters/humanoid_body.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -23,6 +24,12 @@ namespace cs {
 
 namespace {
 
+// From the boarding trigger to the moment the character moves into the seat (the vehicles'
+// usual waits before and after the door opens).
+constexpr float kDoorSeconds = 0.65f;
+// How long the thrown-out driver takes to get out.
+constexpr float kThrowOutSeconds = 1.1f;
+
 std::shared_ptr<AnimatorController> CharacterAnimations() {
   static std::shared_ptr<AnimatorController> c = [] {
     auto a = std::make_shared<AnimatorController>("Player");
@@ -38,17 +45,30 @@ std::shared_ptr<AnimatorController> CharacterAnimations() {
     for (int t = 0; t <= static_cast<int>(TriggerNames::NoAnime); ++t)
       a->AddTrigger(TriggerName(static_cast<TriggerNames>(t)));
     a->AddState("Locomotion");
-    a->AddState("Dead").loop = false;
-    a->AddState("Vehicle");
+    AnimatorState& dead = a->AddState("Dead");
+    dead.loop = false;
+    dead.tag = "Dead";
+    a->AddState("Vehicle").tag = "Seated";
+    // Walking up to the door and opening it (and throwing the driver out), standing; the
+    // character sits once it slides in.
+    a->AddState("Boarding", kDoorSeconds).loop = false;
+    a->AddTransition("Boarding", "Vehicle").ExitTime(1.0f);
+    a->AddState("BoardingTakeOver", kDoorSeconds + kThrowOutSeconds).loop = false;
+    a->AddTransition("BoardingTakeOver", "Vehicle").ExitTime(1.0f);
     a->AddTransition("Locomotion", "Dead").When(AnimatorConditionMode::If, "isDead");
     a->AddTransition("Dead", "Locomotion").When(AnimatorConditionMode::If, "Revive");
     for (TriggerNames t :
          {TriggerNames::CarEnter, TriggerNames::BikeEnter, TriggerNames::CycleEnter,
-          TriggerNames::BoatEnter, TriggerNames::HelicopterEnter})
-      a->AddTransition("Locomotion", "Vehicle").When(AnimatorConditionMode::If, TriggerName(t));
+          TriggerNames::BoatEnter, TriggerNames::HelicopterEnter}) {
+      a->AddTransition("Locomotion", "BoardingTakeOver")
+          .When(AnimatorConditionMode::If, TriggerName(t))
+          .When(AnimatorConditionMode::If, "KickPassenger");
+      a->AddTransition("Locomotion", "Boarding").When(AnimatorConditionMode::If, TriggerName(t));
+    }
     for (TriggerNames t : {TriggerNames::CarExit, TriggerNames::BikeExit, TriggerNames::CycleExit,
                            TriggerNames::BoatExit, TriggerNames::HelicopterExit})
       a->AddTransition("Vehicle", "Locomotion").When(AnimatorConditionMode::If, TriggerName(t));
+    AddHumanoidStates(*a, "Locomotion");
     return a;
   }();
   return c;
@@ -81,6 +101,13 @@ void DressPlayerCharacter(GameObject& player, GameObject& camera) {
   auto* animator = player.GetComponent<Animator>();
   if (!animator) animator = player.AddComponent<Animator>();
   animator->set_runtimeAnimatorController(CharacterAnimations());
+
+  // The body: its feet at the bottom of the capsule.
+  HumanoidLook look;
+  look.shirt = Color(0.85f, 0.45f, 0.12f, 1.0f);
+  look.trousers = Color(0.18f, 0.22f, 0.38f, 1.0f);
+  look.hair = Color(0.12f, 0.08f, 0.05f, 1.0f);
+  BuildHumanoidBody(player, look, -1.0f);
 
   auto* agent = player.AddComponent<NavMeshAgent>();
   agent->set_radius(0.4f);

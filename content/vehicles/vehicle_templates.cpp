@@ -1,8 +1,10 @@
 #include "content/vehicles/vehicle_templates.h"
 
+#include <cmath>
 #include <cstddef>
 #include <memory>
 
+#include "content/characters/humanoid_body.h"
 #include "content/damage/damage_parts.h"
 #include "content/vehicles/aircraft_and_boats.h"
 #include "content/vehicles/tank_template.h"
@@ -15,6 +17,7 @@
 #include "platform/core/scene.h"
 #include "platform/graphics/shape_renderer.h"
 #include "platform/math/color.h"
+#include "platform/math/mathf.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/packages/motorbike/bike_controller.h"
 #include "platform/packages/traffic/pedestrian.h"
@@ -95,14 +98,10 @@ constexpr BikeStyle kBikes[] = {
 };
 
 constexpr Color kGlass{0.15f, 0.20f, 0.25f, 1.0f};
-constexpr Color kSkin{0.90f, 0.72f, 0.55f, 1.0f};
 constexpr Color kBrakeRed{1.0f, 0.05f, 0.05f, 1.0f};
 constexpr Color kTrafficPaints[] = {{0.75f, 0.75f, 0.78f, 1.0f}, {0.20f, 0.25f, 0.45f, 1.0f},
                                     {0.55f, 0.10f, 0.10f, 1.0f}, {0.92f, 0.92f, 0.90f, 1.0f},
                                     {0.15f, 0.15f, 0.15f, 1.0f}, {0.85f, 0.70f, 0.20f, 1.0f}};
-constexpr Color kShirts[] = {{0.80f, 0.20f, 0.20f, 1.0f}, {0.20f, 0.40f, 0.80f, 1.0f},
-                             {0.95f, 0.85f, 0.30f, 1.0f}, {0.30f, 0.65f, 0.35f, 1.0f},
-                             {0.60f, 0.40f, 0.70f, 1.0f}, {0.90f, 0.90f, 0.90f, 1.0f}};
 
 using parts::Child;
 using parts::kTyre;
@@ -133,7 +132,7 @@ std::shared_ptr<AnimatorController> DriverAnimations() {
   static std::shared_ptr<AnimatorController> c = [] {
     auto a = std::make_shared<AnimatorController>("Driver");
     a->AddTrigger("Out");
-    a->AddState("Drive");
+    a->AddState("Drive").tag = "Seated";
     AnimatorState& out = a->AddState("Out", 1.1f);
     out.loop = false;
     // Steps out sideways through the driver's door.
@@ -147,13 +146,38 @@ std::shared_ptr<AnimatorController> DriverAnimations() {
   return c;
 }
 
-// The person at the wheel: shown only in cars taken from the traffic.
-GameObject* Driver(GameObject& parent, Vector3 at, bool active) {
-  auto* driver = Child(parent, "Driver", at);
-  Shape(*driver, PrimitiveType::Capsule, Vector3(0.55f, 0.45f, 0.55f),
-        kShirts[Random::Range(0, 6)]);
-  auto* head = Child(*driver, "Head", Vector3(0, 0.6f, 0));
-  Shape(*head, PrimitiveType::Sphere, Vector3(0.3f, 0.3f, 0.3f), kSkin);
+struct SeatPose {
+  Vector3 at;
+  Quaternion tilt;
+};
+
+// Where the driver's seat point goes (the middle of a standing character's capsule) in a body
+// whose floor is `bottom` and whose roof is `roof` (0: open): low enough for the head to stay
+// under the roof, never so low that the hips go through the floor, and leant back as far as a
+// low sports car needs.
+SeatPose DriverSeat(float width, float bottom, float roof) {
+  constexpr float kClearance = 0.03f;
+  // The head sits a little behind the seat point.
+  constexpr float kHeadBehind = 0.05f;
+  float y = bottom + 0.45f;
+  float lean = 0.0f;
+  if (roof > 0.0f) {
+    y = Mathf::Max(bottom + kSeatedHipDrop + 0.02f,
+                   Mathf::Min(y, roof - kClearance - kSeatedHeadTop));
+    const float room = roof - kClearance - y;
+    while (lean < 35.0f && kSeatedHeadTop * std::cos(lean * Mathf::Deg2Rad) -
+                                   kHeadBehind * std::sin(lean * Mathf::Deg2Rad) >
+                               room)
+      lean += 1.0f;
+  }
+  return {Vector3(-width * 0.22f, y, 0.1f), Quaternion::Euler(-lean, 0.0f, 0.0f)};
+}
+
+// The person at the wheel: shown only in cars taken from the traffic. Its origin is the seat
+// point, which is where the middle of a standing character's capsule goes.
+GameObject* Driver(GameObject& parent, Vector3 at, Quaternion tilt, bool active) {
+  auto* driver = Child(parent, "Driver", at, tilt);
+  BuildHumanoidBody(*driver, RandomPedestrianLook(), -1.0f);
   auto* animator = driver->AddComponent<Animator>();
   animator->set_runtimeAnimatorController(DriverAnimations());
   animator->applyRootMotion = true;
@@ -206,6 +230,7 @@ void BuildCar(GameObject& root, const CarStyle& style, Color paint) {
   controller->rearRightWheel = Wheel(root, "WheelRR", Vector3(wx, wy, -wz), r, &model);
   controller->rearRightModel = model;
   controller->engineSound = Loop(root, "CarEngine", 0.5f);
+  controller->hornSound = Loop(*Child(root, "Horn", {}), "CarHorn", 0.7f);
 
   auto* car = root.AddComponent<Car>();
   car->carController = controller;
@@ -220,9 +245,8 @@ void BuildCar(GameObject& root, const CarStyle& style, Color paint) {
   lights->SetActive(false);
   car->brakeLight = lights;
 
-  // The character's origin is the middle of its 2 m capsule.
-  const Vector3 seatAt(-size.x * 0.22f, bottom + 0.45f, 0.1f);
-  auto* seat = Child(root, "Seat", seatAt);
+  const SeatPose seatAt = DriverSeat(size.x, bottom, style.cabin > 0.0f ? top + style.cabin : 0.0f);
+  auto* seat = Child(root, "Seat", seatAt.at, seatAt.tilt);
   car->sitPoint = seat->transform();
   car->doorPoint =
       Child(root, "DoorPoint", Vector3(-(size.x * 0.5f + 0.8f), 1.0f, 0.1f))->transform();
@@ -230,7 +254,7 @@ void BuildCar(GameObject& root, const CarStyle& style, Color paint) {
   car->iKPoints.rightHand = Child(*seat, "RightHand", Vector3(0.2f, 0.35f, 0.45f))->transform();
   car->iKPoints.leftFoot = Child(*seat, "LeftFoot", Vector3(-0.15f, -0.6f, 0.6f))->transform();
   car->iKPoints.rightFoot = Child(*seat, "RightFoot", Vector3(0.15f, -0.6f, 0.6f))->transform();
-  car->passenger = Driver(root, seatAt, false);
+  car->passenger = Driver(root, seatAt.at, seatAt.tilt, false);
 
   auto* framing = root.AddComponent<CameraConfig>();
   framing->TPSDistance = style.cameraDistance;
@@ -274,6 +298,7 @@ void BuildBike(GameObject& root, const BikeStyle& style) {
   controller->engineIdle = Loop(*Child(root, "EngineIdle", {}), "BikeIdle", 0.6f);
   controller->engineLow = Loop(*Child(root, "EngineLow", {}), "BikeLow", 0.6f);
   controller->engineHigh = Loop(*Child(root, "EngineHigh", {}), "BikeHigh", 0.6f);
+  controller->hornSound = Loop(*Child(root, "Horn", {}), "BikeHorn", 0.6f);
 
   auto* bike = root.AddComponent<Bike>();
   bike->bikeController = controller;
@@ -314,8 +339,8 @@ void BuildTrafficCar(GameObject& root) {
     auto* tyre = Child(root, "Tyre", at, Quaternion::Euler(0, 0, 90));
     Shape(*tyre, PrimitiveType::Cylinder, Vector3(r * 2, 0.13f, r * 2), kTyre);
   }
-  const Vector3 seatAt(-size.x * 0.22f, bottom + 0.45f, 0.1f);
-  Driver(root, seatAt, true);
+  const SeatPose seatAt = DriverSeat(size.x, bottom, bottom + size.y + kSedan.cabin);
+  Driver(root, seatAt.at, seatAt.tilt, true);
 
   // A traffic car stands only while someone blocks its way, so the volume reaches as far
   // ahead as the spot where the player stops it.
@@ -335,10 +360,7 @@ void BuildPedestrian(GameObject& root) {
   capsule->set_radius(0.3f);
   capsule->set_height(1.8f);
   capsule->set_center(Vector3(0, 0.9f, 0));
-  Shape(root, PrimitiveType::Capsule, Vector3(0.55f, 0.75f, 0.55f), kShirts[Random::Range(0, 6)],
-        Vector3(0, 0.8f, 0));
-  Shape(*Child(root, "Head", Vector3(0, 1.62f, 0)), PrimitiveType::Sphere,
-        Vector3(0.3f, 0.3f, 0.3f), kSkin);
+  BuildHumanoidBody(root, RandomPedestrianLook());
   auto* agent = root.AddComponent<NavMeshAgent>();
   agent->set_radius(0.3f);
   agent->set_height(1.8f);

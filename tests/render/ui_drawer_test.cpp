@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <vector>
+
 #include "platform/graphics/on_screen_controls.h"
 #include "platform/input/input.h"
 #include "platform/ui/button.h"
@@ -184,6 +186,44 @@ TEST_F(UiDrawerTest, StickDragsTheAxesAndLetsGo) {
   canvas->SetActive(false);
   EXPECT_EQ(TouchInput::GetAxis("Vertical"), 0.0f);
   Frame(Px(300, 170), false);
+}
+
+// Two thumbs on a touch screen: the left one steers with the stick while the right one holds a
+// button; lifting either leaves the other where it is.
+TEST_F(UiDrawerTest, TwoFingersHoldAStickAndAButtonAtOnce) {
+  GameObject* canvas = MakeCanvas("HUD");
+  auto* stick = Element<OnScreenStick>(canvas, "Stick", {300, 300}, {300, 300});
+  auto* jump = Element<OnScreenButton>(canvas, "Jump", {1600, 300}, {150, 150});
+  jump->buttonName = "Jump";
+  auto frame = [&](std::vector<PointerState> fingers) {
+    ImGui::NewFrame();
+    drawer.Draw(*engine, kScreen, fingers, actions);
+    ImGui::EndFrame();
+    ActionQueue run;
+    run.swap(actions);
+    for (auto& a : run) a();
+    Step();
+  };
+  // The mouse rests off to the side; fingers 1 and 2 do the work.
+  const PointerState mouse{0, {640, 100}, false, false, false};
+  frame({mouse, {1, Px(300, 300), true, true, false}});
+  frame({mouse, {1, Px(500, 300), true, false, false}, {2, Px(1600, 300), true, true, false}});
+  EXPECT_TRUE(stick->held());
+  EXPECT_GT(TouchInput::GetAxis("Horizontal"), 0.9f);
+  EXPECT_TRUE(jump->pressed());
+  EXPECT_TRUE(TouchInput::GetButton("Jump"));
+
+  // The stick's thumb lifts; the button stays held.
+  frame({mouse, {1, Px(500, 300), false, false, true}, {2, Px(1600, 300), true, false, false}});
+  EXPECT_FALSE(stick->held());
+  EXPECT_EQ(TouchInput::GetAxis("Horizontal"), 0.0f);
+  EXPECT_TRUE(jump->pressed());
+  // A finger sliding over the stick after going down elsewhere does not take it.
+  frame({mouse, {2, Px(300, 300), true, false, false}});
+  EXPECT_FALSE(stick->held());
+  frame({mouse, {2, Px(300, 300), false, false, true}});
+  EXPECT_FALSE(jump->pressed());
+  EXPECT_FALSE(TouchInput::GetButton("Jump"));
 }
 
 TEST_F(UiDrawerTest, TogglesAndFieldFocus) {

@@ -70,6 +70,8 @@ void BikeController::Update() {
     brakeInput = p.brake;
     direction = p.direction;
   }
+  SoundHorn(hornSound.get(),
+            canControl && (TouchInput::GetButton("Horn") || Input::GetKey(KeyCode::H)));
   MixEngineSounds();
 
   float dt = Time::deltaTime();

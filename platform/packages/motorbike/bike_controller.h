@@ -36,6 +36,8 @@ class BikeController : public Behaviour {
   Ref<AudioSource> engineIdle;
   Ref<AudioSource> engineLow;
   Ref<AudioSource> engineHigh;
+  // Sounds while the touch button "Horn" (or the H key) is held.
+  Ref<AudioSource> hornSound;
 
   float maxMotorTorque = 900.0f;
   float maxBrakeTorque = 2000.0f;

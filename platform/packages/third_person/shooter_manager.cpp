@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/packages/third_person/character_damage.h"
+#include "platform/packages/traffic/pedestrian.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 
@@ -43,6 +44,8 @@ bool ShooterManager::Shoot() {
                                                  SendMessageOptions::DontRequireReceiver);
     break;
   }
+  // Passers-by run from a gun going off.
+  AlarmPedestrians(origin, kGunfireAlarmRadius);
   return true;
 }
 

@@ -29,24 +29,48 @@ void ThirdPersonCamera::SnapBehindTarget() {
   velocity_ = {};
 }
 
-Vector3 ThirdPersonCamera::Desired(Vector3 pivot) const {
-  Quaternion orbit = Quaternion::Euler(pitch, yaw, 0.0f);
-  Vector3 back = orbit * Vector3::back();
-  Vector3 wanted = pivot + back * distance;
+namespace {
 
-  // Walls between the pivot and the camera pull it in (the target's own colliders do not).
-  std::array<RaycastHit, 8> hits;
-  int n =
-      Physics::SphereCastNonAlloc(pivot, 0.2f, back, hits, distance, Physics::DefaultRaycastLayers,
-                                  QueryTriggerInteraction::Ignore);
-  Transform* root = target ? target->root() : nullptr;
+// Whether a camera at `p` would be inside something that moves (a vehicle, a body) other than
+// the target itself.
+bool InsideABody(Vector3 p, const Transform* root) {
+  std::array<Collider*, 8> found{};
+  int n = Physics::OverlapSphereNonAlloc(p, 0.25f, found, Physics::DefaultRaycastLayers,
+                                         QueryTriggerInteraction::Ignore);
   for (int i = 0; i < n; ++i) {
-    const RaycastHit& h = hits[static_cast<size_t>(i)];
-    if (!h.collider || h.distance <= 0.0f) continue;
-    if (root && h.collider->transform()->IsChildOf(root)) continue;
-    float d = Mathf::Max(0.3f, h.distance - wallMargin);
-    if (d < distance) wanted = pivot + back * d;
-    break;
+    const Collider* c = found[static_cast<size_t>(i)];
+    if (!c || !c->attachedRigidbody()) continue;
+    if (root && c->transform()->IsChildOf(root)) continue;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Vector3 ThirdPersonCamera::Desired(Vector3 pivot) const {
+  Transform* root = target ? target->root() : nullptr;
+  Vector3 wanted;
+  // Walls (static scenery) between the pivot and the camera pull it in; a vehicle or another
+  // body where the camera would be lifts it over instead, so it never ends up inside one (the
+  // character boarding a car has the car all around it).
+  for (float lift = 0.0f; lift <= 60.0f; lift += 6.0f) {
+    Quaternion orbit = Quaternion::Euler(Mathf::Min(85.0f, pitch + lift), yaw, 0.0f);
+    Vector3 back = orbit * Vector3::back();
+    wanted = pivot + back * distance;
+    std::array<RaycastHit, 8> hits;
+    int n =
+        Physics::SphereCastNonAlloc(pivot, 0.2f, back, hits, distance,
+                                    Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore);
+    float nearest = distance;
+    for (int i = 0; i < n; ++i) {
+      const RaycastHit& h = hits[static_cast<size_t>(i)];
+      if (!h.collider || h.distance <= 0.0f || h.collider->attachedRigidbody()) continue;
+      if (root && h.collider->transform()->IsChildOf(root)) continue;
+      nearest = Mathf::Min(nearest, Mathf::Max(0.3f, h.distance - wallMargin));
+    }
+    wanted = pivot + back * nearest;
+    if (!InsideABody(wanted, root)) break;
   }
   return wanted;
 }

@@ -2,7 +2,9 @@
 // Third-person character package: the follow camera of the character on foot. It orbits a pivot
 // `height` above the target at `distance`, turned by the look axes ("Horizontal1" yaw,
 // "Vertical1" pitch) and kept between minPitch and maxPitch; walls between the pivot and the
-// camera pull it in. Its own heading is what the controller's movement is relative to.
+// camera pull it in, and where a vehicle or other moving body would hold the camera it rises
+// over it (so boarding a car never puts the view inside the car). Its own heading is what the
+// controller's movement is relative to.
 //
 // Callbacks: Start and OnEnable put it behind the target (coming back on foot starts there);
 // LateUpdate follows, after the character has moved this frame.

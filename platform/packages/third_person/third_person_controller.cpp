@@ -222,9 +222,18 @@ void ThirdPersonController::EnableRagdoll() {
   sprinting_ = false;
   if (Rigidbody* rb = body_.get()) {
     rb->set_freezeRotation(false);
-    // A small sideways push so the body topples instead of balancing on its end.
+    // Falls over away from whoever dealt the last hit (backwards without one), onto the back,
+    // and stays there rather than rolling like the capsule it is.
+    saved_angular_drag_ = rb->angularDrag();
+    rb->set_angularDrag(Mathf::Max(saved_angular_drag_, 2.0f));
+    Transform* self = transform();
+    Vector3 away = -self->forward();
+    if (Transform* from = lastDamage.sender.get()) {
+      Vector3 d = Vector3::ProjectOnPlane(self->position() - from->position(), Vector3::up());
+      if (d.sqrMagnitude() > 1e-4f) away = d.normalized();
+    }
     if (!rb->isKinematic())
-      rb->AddTorque(transform()->forward() * (rb->mass() * 2.0f), ForceMode::Impulse);
+      rb->AddTorque(Vector3::Cross(Vector3::up(), away) * (rb->mass() * 2.5f), ForceMode::Impulse);
   }
 }
 
@@ -238,6 +247,7 @@ void ThirdPersonController::DisableRagdoll() {
     rb->set_angularVelocity(Vector3::zero());
     rb->set_rotation(Quaternion::Euler(0.0f, yaw, 0.0f));
     rb->set_freezeRotation(true);
+    rb->set_angularDrag(saved_angular_drag_);
   }
 }
 

@@ -11,7 +11,8 @@
 //
 // Health: TakeDamage records the hit in `lastDamage` and raises onReceiveDamage; when health
 // reaches 0 the character dies once: input is locked, the ragdoll goes limp (with
-// `ragdollOnDeath`) and onDead is raised. ResetHealth brings it back to full and alive.
+// `ragdollOnDeath`: the body falls over away from the last hit's sender, onto its back) and
+// onDead is raised. ResetHealth brings it back to full and alive.
 //
 // Callbacks: Awake finds the body, the capsule and the animator; FixedUpdate moves the body;
 // Update recovers stamina and health and writes the animator's locomotion parameters
@@ -124,6 +125,7 @@ class ThirdPersonController : public Behaviour {
   bool sprinting_ = false;
   bool jumping_ = false;
   bool ragdolled_ = false;
+  float saved_angular_drag_ = 0.05f;
   double jump_requested_until_ = -1.0;
   bool jump_costs_ = true;  // the jump asked for spends stamina
   double stamina_spent_at_ = -1e9;

@@ -69,10 +69,57 @@ bool Pedestrian::PathAhead() const {
   return true;
 }
 
+bool Pedestrian::fleeing() const {
+  return Time::timeAsDouble() < flee_until_;
+}
+
+void Pedestrian::Flee(Vector3 dangerAt) {
+  if (!isActiveAndEnabled()) return;
+  danger_ = dangerAt;
+  const bool already = fleeing();
+  flee_until_ = Time::timeAsDouble() + fleeSeconds;
+  if (already) return;
+  // Whatever it was walking to, it goes back to once calm.
+  agent_target_ = -2;
+  if (NavMeshAgent* a = agent_.get()) a->set_speed(fleeSpeed);
+}
+
+void Pedestrian::FleeStep(float& speed) {
+  Transform* self = transform();
+  const Vector3 position = self->position();
+  Vector3 away(position.x - danger_.x, 0.0f, position.z - danger_.z);
+  if (away.sqrMagnitude() < 1e-4f) away = self->forward();
+  away = away.normalized();
+  if (usesAgent()) {
+    NavMeshAgent* a = agent_.get();
+    a->SetDestination(position + away * 8.0f);
+    speed = a->velocity().magnitude();
+    return;
+  }
+  const float dt = Time::deltaTime();
+  self->SetPositionAndRotation(
+      position + away * (fleeSpeed * dt),
+      Quaternion::RotateTowards(self->rotation(), Quaternion::LookRotation(away),
+                                turnSpeed * 2 * dt));
+  speed = fleeSpeed;
+}
+
 void Pedestrian::Update() {
   PedestrianPath* p = path.get();
   float speed = 0.0f;
   waiting_ = false;
+  if (flee_until_ >= 0.0) {
+    if (fleeing()) {
+      FleeStep(speed);
+      if (Animator* a = animator_.get(); a && Mathf::Abs(speed - last_speed_) > 0.05f) {
+        last_speed_ = speed;
+        a->SetFloat("Speed", speed);
+      }
+      return;
+    }
+    flee_until_ = -1.0;
+    if (NavMeshAgent* a = agent_.get()) a->set_speed(walkSpeed);
+  }
   if (p && targetPoint >= 0 && targetPoint < p->count() && Time::timeAsDouble() >= pause_until_) {
     Vector3 target = p->Point(targetPoint);
     Transform* self = transform();
@@ -105,6 +152,25 @@ void Pedestrian::Update() {
     last_speed_ = speed;
     a->SetFloat("Speed", speed);
   }
+}
+
+}  // namespace cs
+
+namespace cs {
+
+int AlarmPedestrians(Vector3 point, float radius) {
+  std::array<Collider*, 32> found{};
+  const int n = Physics::OverlapSphereNonAlloc(point, radius, found, Physics::AllLayers,
+                                               QueryTriggerInteraction::Ignore);
+  int frightened = 0;
+  for (int i = 0; i < n; ++i) {
+    Collider* c = found[static_cast<size_t>(i)];
+    Pedestrian* walker = c ? c->GetComponentInParent<Pedestrian>() : nullptr;
+    if (!walker || walker->fleeing()) continue;
+    walker->Flee(point);
+    ++frightened;
+  }
+  return frightened;
 }
 
 }  // namespace cs

@@ -4,11 +4,17 @@
 // obstacles); otherwise it walks straight from point to point on its own, waiting while
 // something stands right in front of it. At each point it may pause a moment.
 //
-// Callbacks: Start picks the nearest point; Update walks (scaled time) and writes the animator's
-// "Speed" parameter.
+// Danger (gunfire, an explosion) makes it run: Flee sends it away from the danger at
+// `fleeSpeed` for a few seconds (by its agent, or straight), after which it walks back to its
+// path. AlarmPedestrians(point, radius) sends every pedestrian within `radius` of `point`
+// running; the weapons call it where they fire and where they explode.
+//
+// Callbacks: Start picks the nearest point; Update walks or flees (scaled time) and writes the
+// animator's "Speed" parameter.
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
+#include "platform/math/vector3.h"
 #include "platform/packages/traffic/pedestrian_path.h"
 
 namespace cs {
@@ -29,7 +35,14 @@ class Pedestrian : public Behaviour {
   // Walking the open path backwards.
   bool returning = false;
 
+  float fleeSpeed = 4.2f;
+  // Seconds a fright lasts.
+  float fleeSeconds = 5.0f;
+
   bool waiting() const { return waiting_; }
+  // Running from danger until the fright wears off.
+  bool fleeing() const;
+  void Flee(Vector3 dangerAt);
   // True while the navigation agent does the walking.
   bool usesAgent() const;
 
@@ -41,6 +54,8 @@ class Pedestrian : public Behaviour {
   void Advance();
   bool PathAhead() const;
 
+  void FleeStep(float& speed);
+
   Ref<NavMeshAgent> agent_;
   Ref<Rigidbody> body_;
   Ref<Animator> animator_;
@@ -48,6 +63,15 @@ class Pedestrian : public Behaviour {
   bool waiting_ = false;
   int agent_target_ = -2;
   float last_speed_ = -1.0f;
+  double flee_until_ = -1.0;
+  Vector3 danger_;
 };
+
+// How far a gunshot and a blast frighten passers-by.
+inline constexpr float kGunfireAlarmRadius = 18.0f;
+inline constexpr float kBlastAlarmRadius = 25.0f;
+
+// Every pedestrian within `radius` of `point` runs from it. Returns how many were frightened.
+int AlarmPedestrians(Vector3 point, float radius);
 
 }  // namespace cs

@@ -69,7 +69,9 @@ void CarController::ReadPlayerInput() {
   float v = touch ? TouchInput::GetAxis("Vertical") : Input::GetAxis("Vertical");
   float h = touch ? TouchInput::GetAxis("Horizontal") : Input::GetAxis("Horizontal");
   steerInput = Mathf::Clamp(h, -1.0f, 1.0f);
-  handbrakeInput = 0.0f;
+  handbrakeInput =
+      TouchInput::GetButton("Handbrake") || Input::GetKey(KeyCode::Space) ? 1.0f : 0.0f;
+  SoundHorn(hornSound.get(), TouchInput::GetButton("Horn") || Input::GetKey(KeyCode::H));
   Pedals p = SplitPedals(v, speed, direction, kReverseSwitchSpeed);
   throttleInput = p.throttle;
   brakeInput = p.brake;
@@ -85,6 +87,7 @@ void CarController::Update() {
     } else {
       throttleInput = brakeInput = steerInput = 0.0f;
       handbrakeInput = 1.0f;
+      SoundHorn(hornSound.get(), false);
     }
   }
   if (AudioSource* s = engineSound.get())

@@ -6,7 +6,9 @@
 // player controls the car (`canControl`, without `externalController`), they come from the
 // "Vertical" and "Horizontal" axes each frame: the touch layer's when the package settings say
 // mobileController, else the keyboard's. Pushing against the direction of travel brakes;
-// held once the car has (nearly) stopped, it drives that way. With `externalController` an AI
+// held once the car has (nearly) stopped, it drives that way. The touch button "Handbrake" (or
+// the Space key) locks the rear wheels and "Horn" (or the H key) sounds `hornSound` while held.
+// With `externalController` an AI
 // driver or a script writes the inputs and the controller leaves them alone. A car that nobody
 // drives holds its handbrake.
 //
@@ -66,6 +68,7 @@ class CarController : public Behaviour {
   // Newtons per (m/s) of speed, pressing the car onto the road.
   float downforce = 40.0f;
   Ref<AudioSource> engineSound;
+  Ref<AudioSource> hornSound;
 
   // --- inputs ---
   float throttleInput = 0.0f;

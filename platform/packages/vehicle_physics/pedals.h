@@ -1,7 +1,9 @@
 #pragma once
 // One forward/back stick turned into pedals, as drivers of cars and motorbikes expect: pushing
 // against the direction of travel brakes until the vehicle is slow, then drives the other way.
+// And the horn both have.
 
+#include "platform/audio/audio_source.h"
 #include "platform/math/mathf.h"
 
 namespace cs {
@@ -34,6 +36,13 @@ inline Pedals SplitPedals(float stick, float speedKmh, int direction, float swit
     }
   }
   return p;
+}
+
+// A horn that sounds while its button is held.
+inline void SoundHorn(AudioSource* horn, bool held) {
+  if (!horn) return;
+  if (held && !horn->isPlaying()) horn->Play();
+  if (!held && horn->isPlaying()) horn->Stop();
 }
 
 }  // namespace cs

@@ -8,6 +8,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/packages/traffic/pedestrian.h"
 #include "platform/packages/weapons/object_pool.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -90,6 +91,7 @@ void Projectile::Impact(Vector3 point, Vector3 /*normal*/, GameObject* hitObject
       go->SendMessage("ApplyDamage", std::any(damage), SendMessageOptions::DontRequireReceiver);
 
   PoolManager::SpawnOrCreate(impactEffect, point, transform()->rotation(), impactEffectLifetime);
+  AlarmPedestrians(point, kBlastAlarmRadius);
   End();
 }
 

@@ -20,17 +20,17 @@
 //   sim.ads.appOpen.closeDelay        seconds before an app-open ad may be closed (0)
 //   sim.ads.appOpen.expiryHours       a loaded app-open ad expires after (4)
 //   sim.ads.rewarded.duration         countdown of a rewarded ad before close and reward (15)
-//   sim.ads.rewarded.rewardBeforeClose  probability the reward notice precedes the close (0.5)
-//   sim.ads.rewarded.rewardMissing    probability an earned reward's notice never comes (0.05)
+//   sim.ads.rewarded.rewardBeforeClose  probability the reward notice precedes the close (0.9)
+//   sim.ads.rewarded.rewardMissing    probability an earned reward's notice never comes (0.02)
 //   sim.ads.rewarded.lateRewardDelay  seconds after the close a late reward notice comes (0.2)
 //   sim.ads.rewarded.label|amount     the reward the ad unit grants ("coins" | 1)
 //   sim.ads.banner.refreshSeconds     auto-refresh period of visible banners and MRECs (30)
 //   sim.ads.banner.loadOnCreate       a view starts loading when it is created (true)
 //   sim.ads.screen.widthPx|heightPx|density   the simulated screen (1080 | 2340 | 2.625)
 //   sim.ads.second.init.latencyMin|Max        the second network's start-up (0.3 | 0.9)
-//   sim.ads.second.<format>.fillRate|latencyMin|latencyMax|revenue   <format>: banner, appOpen, native
-//   sim.ads.second.errorRate                  share of loads failing with a network error (0.02)
-//   sim.ads.second.banner.refreshSeconds      banner refresh period, 0 = off (60)
+//   sim.ads.second.<format>.fillRate|latencyMin|latencyMax|revenue   <format>: banner, appOpen,
+//   native sim.ads.second.errorRate                  share of loads failing with a network error
+//   (0.02) sim.ads.second.banner.refreshSeconds      banner refresh period, 0 = off (60)
 //   sim.ads.review.latencyMin|Max             seconds each review step takes (0.3 | 1.0)
 //   sim.ads.review.requestError|launchError   error name forced on that step ("" = none)
 
@@ -70,8 +70,10 @@ struct AdSimProfile {
   double appOpenCloseDelay = 0.0;
   double appOpenExpiryHours = 4.0;
   double rewardedDuration = 15.0;
-  double rewardBeforeCloseProbability = 0.5;
-  double rewardMissingProbability = 0.05;
+  // As networks behave: the notice mostly comes before the close, sometimes just after it,
+  // rarely never. Tests set harsher values to exercise the late and the lost notice.
+  double rewardBeforeCloseProbability = 0.9;
+  double rewardMissingProbability = 0.02;
   double lateRewardDelay = 0.2;
   std::string rewardLabel = "coins";
   int rewardAmount = 1;

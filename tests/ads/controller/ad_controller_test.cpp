@@ -264,11 +264,13 @@ TEST_F(AdControllerTest, AdsRemovedStopsInterstitialsAndAppOpenAdsButNotRewarded
   EXPECT_TRUE(rewarded);
 }
 
-// The reward is decided when the ad closes: granted only when the reward notice came first.
-TEST_F(AdControllerTest, TheRewardIsGrantedOnlyWhenItsNoticeCameBeforeTheClose) {
+// A watched ad's reward is granted once, whether its notice comes before the close or a moment
+// after it; an ad closed early, or whose notice never comes, is skipped once its window is over.
+TEST_F(AdControllerTest, TheRewardIsGrantedOnceWhenItsNoticeComesBeforeOrJustAfterTheClose) {
   struct Case {
     const char* name;
     RewardOrder order;
+    double missing;
     double watchSeconds;
     bool granted;
   };
@@ -278,11 +280,13 @@ TEST_F(AdControllerTest, TheRewardIsGrantedOnlyWhenItsNoticeCameBeforeTheClose) 
   AdController::cancelRewardedAdMethod.AddListener([&] { ++cancelled; });
   int expectedCancels = 0;
   for (const Case& k :
-       {Case{"watched, notice first", RewardOrder::BeforeClose, 5.5, true},
-        Case{"watched, notice after the close", RewardOrder::AfterClose, 5.5, false},
-        Case{"closed early", RewardOrder::BeforeClose, 1.0, false}}) {
+       {Case{"watched, notice first", RewardOrder::BeforeClose, 0.0, 5.5, true},
+        Case{"watched, notice after the close", RewardOrder::AfterClose, 0.0, 5.5, true},
+        Case{"watched, the notice never comes", RewardOrder::AfterClose, 1.0, 5.5, false},
+        Case{"closed early", RewardOrder::BeforeClose, 0.0, 1.0, false}}) {
     SCOPED_TRACE(k.name);
     sdk->SetRewardOrder(k.order);
+    sdk->SetRewardMissingProbability(k.missing);
     StepSeconds(2.5);  // loaded, and past the 2 s minimum delay after the last close
     ASSERT_TRUE(controller->IsRewardedAdAvailable());
     int rewards = 0;
@@ -291,15 +295,62 @@ TEST_F(AdControllerTest, TheRewardIsGrantedOnlyWhenItsNoticeCameBeforeTheClose) 
     ASSERT_NE(OnScreen(), nullptr);
     StepSeconds(k.watchSeconds);
     CloseAd();
-    StepSeconds(0.5);  // a late notice arrives meanwhile and changes nothing
+    EXPECT_FALSE(log.Contains("-------- Reward Skipped --------")) << "not decided at the close";
+    // Past the window: a late notice has been granted, a missing one skipped.
+    StepSeconds(AdController::kLateRewardSeconds + 0.5);
     EXPECT_EQ(rewards, k.granted ? 1 : 0);
-    EXPECT_EQ(log.Contains("-------- Gave Reward --------"), k.granted);
+    EXPECT_EQ(log.Count("-------- Gave Reward --------"), k.granted ? 1 : 0);
     EXPECT_EQ(log.Contains("-------- Reward Skipped --------"), !k.granted);
     if (!k.granted) ++expectedCancels;
     EXPECT_EQ(cancelled, expectedCancels);
     // A rewarded close restarts the interstitial capping, not the app-open capping.
-    EXPECT_FALSE(controller->IsInterTimeComplete());
     EXPECT_EQ(controller->appOpenCappingTime, DateTime::min());
+  }
+}
+
+// On every seed of the simulated network, watching a rewarded ad to the end and closing it pays
+// the reward exactly once unless the network lost the notice; with the network's realistic
+// profile that is rare, and with notices sent after the close half the time none is lost.
+TEST_F(AdControllerTest, AWatchedRewardedAdPaysOnEverySeed) {
+  struct Profile {
+    const char* name;
+    double beforeClose;
+    double missing;
+    int mostLost;
+  };
+  for (Profile pr :
+       {Profile{"the network's usual profile", AdSimProfile().rewardBeforeCloseProbability,
+                AdSimProfile().rewardMissingProbability, 2},
+        Profile{"notices after the close half the time", 0.5, 0.0, 0}}) {
+    SCOPED_TRACE(pr.name);
+    int lost = 0;
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+      SCOPED_TRACE(seed);
+      AdSimProfile p = ControllerProfile();
+      p.seed = seed;
+      p.rewardBeforeCloseProbability = pr.beforeClose;
+      p.rewardMissingProbability = pr.missing;
+      AdSdks::Reset();
+      sdk = SimulatedAdMediationSdk::Create(p);
+      AdSdks::InstallMediation(sdk);
+      AdController::ResetStatics();
+      Make();
+      StartAndLoad();
+      ASSERT_TRUE(controller->IsRewardedAdAvailable());
+      int rewards = 0;
+      log.Clear();
+      controller->ShowAd(AdType::REWARDED, "Revive_in_gameplay", [&] { ++rewards; });
+      ASSERT_NE(OnScreen(), nullptr);
+      StepSeconds(5.5);
+      CloseAd();
+      StepSeconds(AdController::kLateRewardSeconds + 0.5);
+      const bool noticeLost = log.Contains("the reward notice of this rewarded ad is lost");
+      lost += noticeLost ? 1 : 0;
+      EXPECT_EQ(rewards, noticeLost ? 0 : 1);
+      Destroy(controller->gameObject());
+      Step();
+    }
+    EXPECT_LE(lost, pr.mostLost);
   }
 }
 

@@ -111,6 +111,24 @@ TEST_F(SessionAnalyticsTest, AllMilestonesAreSentOnceInOrderAndRaiseTheirNotific
   for (int n : raised) EXPECT_EQ(n, 1);
 }
 
+// The passes keep to whole seconds from the start whatever the frame rate: at 60 frames a second
+// the milestones come when they do with quarter-second frames, not a little later each time.
+TEST_F(SessionAnalyticsTest, MilestonesKeepTheirTimesAtSixtyFramesASecond) {
+  auto* analytics = MakeAnalytics();
+  MakeSession(true);
+  StepSeconds(3005.0, 1.0 / 60.0);
+  ASSERT_EQ(analytics->events.size(), 14u);
+  struct Case {
+    size_t index;
+    float at;
+  };
+  for (Case c : {Case{0, 61.5f}, Case{2, 181.5f}, Case{7, 1201.5f}, Case{13, 3001.5f}}) {
+    SCOPED_TRACE(analytics->events[c.index].name);
+    EXPECT_NEAR(analytics->events[c.index].at, c.at, 2.5 / 60.0)
+        << "two frames at most, never more";
+  }
+}
+
 TEST_F(SessionAnalyticsTest, ASwitchedOffMilestoneSendsAndRaisesNothing) {
   auto* analytics = MakeAnalytics();
   auto* session = MakeSession(false);

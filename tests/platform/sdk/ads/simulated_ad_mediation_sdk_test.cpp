@@ -17,7 +17,9 @@ const std::string kAppOpen = "00112233aabbccdd";
 const std::string kBanner = "a1b2c3d4e5f60718";
 const std::string kMrec = "99887766554433ff";
 
-std::string L(MediationAdFormat f) { return std::string(MediationAdFormatLabel(f)); }
+std::string L(MediationAdFormat f) {
+  return std::string(MediationAdFormatLabel(f));
+}
 
 class MediationTest : public AdSdkFixture {
  protected:
@@ -28,8 +30,10 @@ class MediationTest : public AdSdkFixture {
 
   void Make(const AdSimProfile& p = FixedProfile()) {
     sdk = SimulatedAdMediationSdk::Create(p);
-    sdk->OnSdkInitialized().AddListener([this](const MediationSdkConfiguration&) { order.Add("initialized"); });
-    for (MediationAdFormat f : {MediationAdFormat::Interstitial, MediationAdFormat::Rewarded, MediationAdFormat::AppOpen}) {
+    sdk->OnSdkInitialized().AddListener(
+        [this](const MediationSdkConfiguration&) { order.Add("initialized"); });
+    for (MediationAdFormat f : {MediationAdFormat::Interstitial, MediationAdFormat::Rewarded,
+                                MediationAdFormat::AppOpen}) {
       FullScreenAdEvents& ev = f == MediationAdFormat::Interstitial ? sdk->InterstitialEvents()
                                : f == MediationAdFormat::Rewarded   ? sdk->RewardedEvents()
                                                                     : sdk->AppOpenEvents();
@@ -42,26 +46,32 @@ class MediationTest : public AdSdkFixture {
         error = e;
         order.Add(l + ":loadFailed:" + std::string(e.CodeName()));
       });
-      ev.displayed.AddListener([this, l](const std::string&, const MediationAdInfo&) { order.Add(l + ":displayed"); });
-      ev.displayFailed.AddListener([this, l](const std::string&, const MediationError& e, const MediationAdInfo&) {
-        error = e;
-        order.Add(l + ":displayFailed:" + std::string(e.CodeName()));
-      });
-      ev.clicked.AddListener([this, l](const std::string&, const MediationAdInfo&) { order.Add(l + ":clicked"); });
-      ev.hidden.AddListener([this, l](const std::string&, const MediationAdInfo&) { order.Add(l + ":hidden"); });
+      ev.displayed.AddListener(
+          [this, l](const std::string&, const MediationAdInfo&) { order.Add(l + ":displayed"); });
+      ev.displayFailed.AddListener(
+          [this, l](const std::string&, const MediationError& e, const MediationAdInfo&) {
+            error = e;
+            order.Add(l + ":displayFailed:" + std::string(e.CodeName()));
+          });
+      ev.clicked.AddListener(
+          [this, l](const std::string&, const MediationAdInfo&) { order.Add(l + ":clicked"); });
+      ev.hidden.AddListener(
+          [this, l](const std::string&, const MediationAdInfo&) { order.Add(l + ":hidden"); });
       ev.revenuePaid.AddListener([this, l](const std::string&, const MediationAdInfo& i) {
         info = i;
         order.Add(l + ":revenuePaid");
       });
-      ev.rewardReceived.AddListener([this, l](const std::string&, const MediationReward& r, const MediationAdInfo&) {
-        reward = r;
-        order.Add(l + ":reward");
-      });
+      ev.rewardReceived.AddListener(
+          [this, l](const std::string&, const MediationReward& r, const MediationAdInfo&) {
+            reward = r;
+            order.Add(l + ":reward");
+          });
     }
     for (MediationAdFormat f : {MediationAdFormat::Banner, MediationAdFormat::MRec}) {
       AdViewEvents& ev = f == MediationAdFormat::Banner ? sdk->BannerEvents() : sdk->MRecEvents();
       std::string l = L(f);
-      ev.loaded.AddListener([this, l](const std::string&, const MediationAdInfo&) { order.Add(l + ":loaded"); });
+      ev.loaded.AddListener(
+          [this, l](const std::string&, const MediationAdInfo&) { order.Add(l + ":loaded"); });
       ev.loadFailed.AddListener([this, l](const std::string&, const MediationError& e) {
         order.Add(l + ":loadFailed:" + std::string(e.CodeName()));
       });
@@ -132,8 +142,9 @@ TEST_F(MediationTest, LoadAnswersAfterItsLatencyOnTheMainThreadEvenWhileTheGameI
     MediationAdFormat format;
     std::string unit;
   };
-  for (const Row& row : {Row{MediationAdFormat::Interstitial, kInter}, Row{MediationAdFormat::Rewarded, kRewarded},
-                         Row{MediationAdFormat::AppOpen, kAppOpen}}) {
+  for (const Row& row :
+       {Row{MediationAdFormat::Interstitial, kInter}, Row{MediationAdFormat::Rewarded, kRewarded},
+        Row{MediationAdFormat::AppOpen, kAppOpen}}) {
     SCOPED_TRACE(L(row.format));
     order.Clear();
     Load(row.format, row.unit);
@@ -162,11 +173,21 @@ TEST_F(MediationTest, FailedLoadsReportTheSdkErrorCodesAndNames) {
     std::string unit;
   };
   const Row rows[] = {
-      {"NoFill", 204, [](auto& s) { s.FailNextLoads(MediationAdFormat::Interstitial, 1, MediationErrorCode::NoFill); }, kInter},
+      {"NoFill", 204,
+       [](auto& s) {
+         s.FailNextLoads(MediationAdFormat::Interstitial, 1, MediationErrorCode::NoFill);
+       },
+       kInter},
       {"NetworkError", -1000,
-       [](auto& s) { s.FailNextLoads(MediationAdFormat::Interstitial, 1, MediationErrorCode::NetworkError); }, kInter},
+       [](auto& s) {
+         s.FailNextLoads(MediationAdFormat::Interstitial, 1, MediationErrorCode::NetworkError);
+       },
+       kInter},
       {"NetworkTimeout", -1001,
-       [](auto& s) { s.FailNextLoads(MediationAdFormat::Interstitial, 1, MediationErrorCode::NetworkTimeout); }, kInter},
+       [](auto& s) {
+         s.FailNextLoads(MediationAdFormat::Interstitial, 1, MediationErrorCode::NetworkTimeout);
+       },
+       kInter},
       {"NoNetwork", -1009, [](auto& s) { s.SetOnline(false); }, kInter},
       {"InvalidAdUnitId", -5603, [](auto&) {}, "not-a-unit"},
   };
@@ -176,7 +197,8 @@ TEST_F(MediationTest, FailedLoadsReportTheSdkErrorCodesAndNames) {
     Init();
     row.arrange(*sdk);
     sdk->LoadInterstitial(row.unit);
-    ASSERT_TRUE(StepUntil([&] { return order.Has(std::string("INTER:loadFailed:") + row.name); }, 2.0))
+    ASSERT_TRUE(
+        StepUntil([&] { return order.Has(std::string("INTER:loadFailed:") + row.name); }, 2.0))
         << (order.Events().empty() ? "" : order.Events().back());
     EXPECT_EQ(error.CodeNumber(), row.number);
     EXPECT_FALSE(error.message.empty());
@@ -228,7 +250,8 @@ TEST_F(MediationTest, ASecondLoadWhileOneIsInFlightIsRefusedWithAWarning) {
   sdk->LoadInterstitial(kInter);
   bool warned = false;
   for (auto& line : log.Lines())
-    if (line.type == LogType::Warning && line.text.find("already in progress") != std::string::npos) {
+    if (line.type == LogType::Warning &&
+        line.text.find("already in progress") != std::string::npos) {
       warned = true;
       EXPECT_EQ(line.text.find(kInter), std::string::npos);
       EXPECT_NE(line.text.find("****cdef"), std::string::npos) << line.text;
@@ -243,7 +266,8 @@ TEST_F(MediationTest, ShowingNeedsAReadyAdAndAFreeScreen) {
   Make();
   Init();
   sdk->ShowInterstitial(kInter, "Inter_ply_btn");
-  ASSERT_TRUE(StepUntil([&] { return order.Has("INTER:displayFailed:FullscreenAdNotReady"); }, 0.5));
+  ASSERT_TRUE(
+      StepUntil([&] { return order.Has("INTER:displayFailed:FullscreenAdNotReady"); }, 0.5));
   EXPECT_EQ(error.CodeNumber(), -24);
 
   LoadAndWait(MediationAdFormat::Interstitial, kInter);
@@ -251,7 +275,8 @@ TEST_F(MediationTest, ShowingNeedsAReadyAdAndAFreeScreen) {
   sdk->ShowInterstitial(kInter, "Inter_ply_btn");
   EXPECT_FALSE(sdk->IsInterstitialReady(kInter)) << "a shown ad is used up";
   sdk->ShowRewardedAd(kRewarded, "revive");
-  ASSERT_TRUE(StepUntil([&] { return order.Has("REWARDED:displayFailed:FullscreenAdAlreadyShowing"); }, 0.5));
+  ASSERT_TRUE(StepUntil(
+      [&] { return order.Has("REWARDED:displayFailed:FullscreenAdAlreadyShowing"); }, 0.5));
   EXPECT_EQ(error.CodeNumber(), -23);
   EXPECT_TRUE(sdk->IsRewardedAdReady(kRewarded)) << "the refused ad is still there";
   ASSERT_NE(sdk->stage().Current(), nullptr);
@@ -267,15 +292,17 @@ TEST_F(MediationTest, AFullScreenAdPausesTheApplicationUntilItIsClosed) {
   Step(1);
   EXPECT_TRUE(order.Events().empty());
   StepSeconds(0.3);
-  EXPECT_EQ(order.Events(), (std::vector<std::string>{"pause:true", "INTER:displayed", "INTER:revenuePaid"}));
+  EXPECT_EQ(order.Events(),
+            (std::vector<std::string>{"pause:true", "INTER:displayed", "INTER:revenuePaid"}));
   EXPECT_TRUE(engine->applicationPaused());
   EXPECT_EQ(info.placement, "Inter_ply_btn");
   EXPECT_TRUE(sdk->stage().Click());
   ASSERT_TRUE(sdk->stage().Close());
   EXPECT_FALSE(sdk->stage().IsShowing());
   Step(1);
-  EXPECT_EQ(order.Events(), (std::vector<std::string>{"pause:true", "INTER:displayed", "INTER:revenuePaid",
-                                                      "INTER:clicked", "pause:false", "INTER:hidden"}));
+  EXPECT_EQ(order.Events(),
+            (std::vector<std::string>{"pause:true", "INTER:displayed", "INTER:revenuePaid",
+                                      "INTER:clicked", "pause:false", "INTER:hidden"}));
   EXPECT_FALSE(engine->applicationPaused());
   for (auto id : order.Threads()) EXPECT_EQ(id, main);
 }
@@ -289,7 +316,8 @@ TEST_F(MediationTest, AnAppOpenAdExpiresFourHoursAfterItLoaded) {
   ShiftDateTime(120);
   EXPECT_FALSE(sdk->IsAppOpenAdReady(kAppOpen));
   sdk->ShowAppOpenAd(kAppOpen, "AppOpenOnResume");
-  ASSERT_TRUE(StepUntil([&] { return order.Has("APPOPEN:displayFailed:FullscreenAdNotReady"); }, 0.5));
+  ASSERT_TRUE(
+      StepUntil([&] { return order.Has("APPOPEN:displayFailed:FullscreenAdNotReady"); }, 0.5));
   // An expired ad does not block a new load.
   sdk->LoadAppOpenAd(kAppOpen);
   EXPECT_TRUE(StepUntil([&] { return sdk->IsAppOpenAdReady(kAppOpen); }, 1.2));
@@ -343,14 +371,15 @@ TEST_F(MediationTest, TheRewardNoticeComesBeforeOrAfterTheCloseOrNotAtAll) {
   }
 }
 
-TEST_F(MediationTest, TheDefaultProfileMixesTheRewardOrder) {
+// As networks do: the reward notice mostly precedes the close, and now and then follows it.
+TEST_F(MediationTest, TheDefaultProfileSendsTheRewardMostlyBeforeTheClose) {
   AdSimProfile p = FixedProfile();
   p.rewardBeforeCloseProbability = AdSimProfile().rewardBeforeCloseProbability;
   p.rewardedDuration = 0.5;
   Make(p);
   Init();
   int before = 0, after = 0;
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < 40; ++i) {
     LoadAndWait(MediationAdFormat::Rewarded, kRewarded);
     sdk->ShowRewardedAd(kRewarded, "revive");
     StepSeconds(1);
@@ -360,7 +389,7 @@ TEST_F(MediationTest, TheDefaultProfileMixesTheRewardOrder) {
     ASSERT_EQ(seen.size(), 2u);
     (seen.front() == "REWARDED:reward" ? before : after)++;
   }
-  EXPECT_GT(before, 0);
+  EXPECT_GE(before, 30);
   EXPECT_GT(after, 0);
 }
 
