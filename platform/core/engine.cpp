@@ -528,7 +528,11 @@ void Engine::DestroyNow(GameObject* go) {
     Transform* t = g->transform();
     if (Transform* p = t->parent()) p->RemoveChild(t);
     t->parent_ = nullptr;
-    for (Transform* c : t->children_) c->parent_ = nullptr;
+    t->MarkMoved();
+    for (Transform* c : t->children_) {
+      c->parent_ = nullptr;
+      c->MarkMoved();
+    }
     t->children_.clear();
     Scene* s = g->scene_;
     if (!s) continue;
