@@ -406,8 +406,9 @@ bool FrontEnd::PumpEvents() {
   for (auto& a : run) a();
 
   if (m.engine) {
-    if (auto* vis = m.engine->FindSystem<VisibilitySystem>(); vis && m.height > 0)
-      vis->screenAspect = static_cast<float>(m.width) / static_cast<float>(m.height);
+    auto& vis = m.engine->GetSystem<VisibilitySystem>();
+    vis.drawing = true;
+    if (m.height > 0) vis.screenAspect = static_cast<float>(m.width) / static_cast<float>(m.height);
   }
   return !m.closed;
 }
@@ -507,6 +508,5 @@ void FrontEnd::Impl::WriteScreenshot() {
     screenshotPath.clear();
   }
 }
-
 
 }  // namespace cs::render
