@@ -39,6 +39,7 @@
 
 #include "render/front_end.h"
 #endif
+#include "content/city/city_population_settings.h"
 #include "game/main_menu.h"
 
 namespace cs {
@@ -244,6 +245,7 @@ bool StartGame(const AppOptions& opt, bool freshStart, const ReplayStart& replay
   AdsIds::Configure(g.config);
   CountryCheck::CountryChecker::Configure(g.config);
   MainMenu::configuredPrivacyPolicyUrl = g.config.GetString("game.privacyPolicyUrl");
+  CityPopulationSettings::Current() = CityPopulationSettings::FromConfig(g.config);
   MainMenu::openUrl = OpenInBrowser(opt.headless);
 
   std::vector<SceneDefinition> scenes = GameBuildList();

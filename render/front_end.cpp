@@ -458,8 +458,9 @@ bool FrontEnd::PumpEvents() {
     if (a() && !a.record.empty() && onPlayerAction) onPlayerAction(a.record);
 
   if (m.engine) {
-    if (auto* vis = m.engine->FindSystem<VisibilitySystem>(); vis && m.height > 0)
-      vis->screenAspect = static_cast<float>(m.width) / static_cast<float>(m.height);
+    auto& vis = m.engine->GetSystem<VisibilitySystem>();
+    vis.drawing = true;
+    if (m.height > 0) vis.screenAspect = static_cast<float>(m.width) / static_cast<float>(m.height);
   }
   return !m.closed;
 }

@@ -3,8 +3,13 @@
 // gameplay scene. The player walks to the nearest parked car, boards it and drives round the
 // blocks with the touch axes while the traffic and the pedestrians go about their business.
 //
+// The minute is played with the city's population as shipped (1x), four times and sixteen
+// times as many traffic cars, pedestrians and parked vehicles.
+//
 // Figures: wall seconds per simulated second over the minute (the game must run far faster
-// than real time headless), and the process's peak resident memory.
+// than real time headless), milliseconds per frame, heap allocations per frame once the city
+// has settled (every allocation of the whole frame: engine, game, physics, ads), and the
+// process's peak resident memory after the shipped city's minute.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -21,6 +26,7 @@
 
 #include "ads/remote_config.h"
 #include "content/city/city_layout.h"
+#include "content/city/city_population_settings.h"
 #include "content/scenes/build_list.h"
 #include "game/game_controller.h"
 #include "platform/core/clock.h"
@@ -38,6 +44,7 @@
 #include "platform/sdk/ads/ad_sdks.h"
 #include "platform/sdk/config.h"
 #include "platform/sdk/services/service_sdks.h"
+#include "support/alloc_counter.h"
 #include "vehicles/car.h"
 #include "vehicles/vehicle_trigger.h"
 
@@ -49,15 +56,22 @@ namespace fs = std::filesystem;
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kMinute = 60.0;
 
+constexpr double kSettle = 10.0;  // seconds of the minute before allocations are counted
+
 struct Figures {
+  bool ran = false;
   double wallPerSimSecond = 0.0;
+  double msPerFrame = 0.0;
+  double allocsPerFrame = 0.0;
   double loadSeconds = 0.0;
   double peakRssMb = 0.0;
   double driven = 0.0;
   int trafficCars = 0;
+  int movingTraffic = 0;
   int pedestrians = 0;
   bool drove = false;
-} g_figures;
+};
+Figures g_figures[17];  // by population factor
 
 double PeakRssMb() {
   rusage usage{};
@@ -187,6 +201,14 @@ class Driver {
 };
 
 void BM_GameplayMinute(benchmark::State& state) {
+  const int factor = static_cast<int>(state.range(0));
+  Figures& fig = g_figures[factor];
+  fig = Figures{};
+  const CityLayout& layout = BuiltInCityLayout();
+  CityPopulationSettings& population = CityPopulationSettings::Current();
+  population.trafficCars = static_cast<int>(layout.trafficCars.size()) * factor;
+  population.pedestrians = static_cast<int>(layout.pedestrians.size()) * factor;
+  population.parkedCars = static_cast<int>(layout.parked.size()) * factor;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     Game game;
@@ -198,13 +220,12 @@ void BM_GameplayMinute(benchmark::State& state) {
     SceneManager::LoadScene(kGamePlaySceneName);
     game.FramesUntil([&] { return game.SceneName() == kGamePlaySceneName; }, 5.0);
     game.FramesUntil([] { return false; }, 0.5);
-    g_figures.loadSeconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    fig.loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     // The timed ad break freezes the game until a button is pressed; it has a benchmark of its
     // own, so it is held off for this minute.
     QXRemoteConfig::Inter_timer_ad = 100000;
 
-    g_figures.drove = BoardNearestCar(game);
+    fig.drove = BoardNearestCar(game);
     CarController* car = DrivenCar();
     Driver driver(BuiltInCityLayout(), car ? car->transform()->position() : Vector3());
     if (!car) TouchInput::SetAxis("Vertical", 1.0f);  // on foot: walk
@@ -213,31 +234,43 @@ void BM_GameplayMinute(benchmark::State& state) {
         car ? car->transform()->position() : (player ? player->transform()->position() : Vector3());
 
     const int frames = static_cast<int>(kMinute / kFrame);
+    const int settled = static_cast<int>(kSettle / kFrame);
+    long long allocs0 = 0;
     auto m0 = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
+      if (i == settled) allocs0 = g_allocs.load();
       if (car) driver.Steer(car);
       game.Frame();
       Vector3 now =
           car ? car->transform()->position() : (player ? player->transform()->position() : last);
-      g_figures.driven += Vector3::Distance(now, last);
+      fig.driven += Vector3::Distance(now, last);
       last = now;
     }
+    const long long allocs = g_allocs.load() - allocs0;
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m0).count();
-    g_figures.wallPerSimSecond = wall / kMinute;
-    g_figures.trafficCars = 0;
-    for (TrafficCar* t : Engine::Current().FindObjectsOfType<TrafficCar>())
-      g_figures.trafficCars += t->currentSpeed() > 0.5f ? 1 : 0;
-    g_figures.pedestrians =
-        static_cast<int>(Engine::Current().FindObjectsOfType<Pedestrian>().size());
+    fig.ran = true;
+    fig.wallPerSimSecond = wall / kMinute;
+    fig.msPerFrame = wall * 1000.0 / frames;
+    fig.allocsPerFrame = static_cast<double>(allocs) / (frames - settled);
+    for (TrafficCar* t : Engine::Current().FindObjectsOfType<TrafficCar>()) {
+      ++fig.trafficCars;
+      fig.movingTraffic += t->currentSpeed() > 0.5f ? 1 : 0;
+    }
+    fig.pedestrians = static_cast<int>(Engine::Current().FindObjectsOfType<Pedestrian>().size());
     state.counters["frames"] = frames;
-    state.counters["driven_m"] = g_figures.driven;
-    state.counters["moving_traffic"] = g_figures.trafficCars;
-    state.counters["pedestrians"] = g_figures.pedestrians;
+    state.counters["ms_per_frame"] = fig.msPerFrame;
+    state.counters["allocs_per_frame"] = fig.allocsPerFrame;
+    state.counters["driven_m"] = fig.driven;
+    state.counters["traffic"] = fig.trafficCars;
+    state.counters["moving_traffic"] = fig.movingTraffic;
+    state.counters["pedestrians"] = fig.pedestrians;
     state.counters["navmesh_polys"] = Engine::Current().GetSystem<NavMeshSystem>().polygonCount();
   }
-  g_figures.peakRssMb = PeakRssMb();
+  fig.peakRssMb = PeakRssMb();
+  population = CityPopulationSettings{};
 }
-BENCHMARK(BM_GameplayMinute)->Unit(benchmark::kSecond)->Iterations(1);
+// The shipped city first: the peak memory after it is the game's own.
+BENCHMARK(BM_GameplayMinute)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 
@@ -245,11 +278,32 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("gameplay: %s, %.0f m travelled, %d traffic cars moving, %d pedestrians\n",
-              g_figures.drove ? "driving" : "on foot", g_figures.driven, g_figures.trafficCars,
-              g_figures.pedestrians);
-  std::printf("METRIC gameplay_load_s %.3f s\n", g_figures.loadSeconds);
-  std::printf("METRIC gameplay_wall_s_per_sim_s %.4f s\n", g_figures.wallPerSimSecond);
-  std::printf("METRIC gameplay_peak_rss_mb %.1f MB\n", g_figures.peakRssMb);
+  for (int factor : {1, 4, 16}) {
+    const Figures& f = g_figures[factor];
+    if (!f.ran) continue;
+    std::printf(
+        "gameplay %dx: %s, %.0f m travelled, %d traffic cars (%d moving), %d pedestrians, "
+        "%.3f ms per frame, %.1f allocations per frame\n",
+        factor, f.drove ? "driving" : "on foot", f.driven, f.trafficCars, f.movingTraffic,
+        f.pedestrians, f.msPerFrame, f.allocsPerFrame);
+  }
+  const Figures& one = g_figures[1];
+  const Figures& four = g_figures[4];
+  const Figures& sixteen = g_figures[16];
+  if (one.ran) {
+    Metric("gameplay_load_s", one.loadSeconds, "s");
+    Metric("gameplay_wall_s_per_sim_s", one.wallPerSimSecond, "s");
+    Metric("gameplay_ms_per_frame", one.msPerFrame, "ms");
+    Metric("gameplay_peak_rss_mb", one.peakRssMb, "MB");
+  }
+  if (four.ran) {
+    Metric("gameplay_allocs_per_frame", four.allocsPerFrame, "allocs");
+    Metric("gameplay4x_ms_per_frame", four.msPerFrame, "ms");
+  }
+  if (sixteen.ran) {
+    Metric("gameplay16x_ms_per_frame", sixteen.msPerFrame, "ms");
+    Metric("gameplay16x_allocs_per_frame", sixteen.allocsPerFrame, "allocs");
+    Metric("gameplay16x_peak_rss_mb", sixteen.peakRssMb, "MB");
+  }
   return 0;
 }

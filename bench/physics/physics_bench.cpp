@@ -1,8 +1,12 @@
 // Cost of one physics step in a city: 400 static buildings on a ground slab, 50 dynamic bodies
 // thrown about the streets and 20 cars on four wheels driving circles; plus the buffer queries
-// the cameras use every frame.
+// the cameras use every frame. The same city is also built as a plain Bullet program (a
+// dynamics world of the same bodies, the cars on Bullet's own raycast vehicle) and stepped in
+// the same run: the engine's step should cost little more than Bullet's.
 
+#include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <array>
 #include <chrono>
@@ -89,14 +93,15 @@ struct City {
     }
     // A car park beside the city.
     for (int k = 0; k < 20; ++k) {
-      auto* car = GameObject::Create("Car", Vector3{350.0f + 30.0f * (k % 5), 0.6f, -60.0f + 30.0f * (k / 5)});
+      auto* car = GameObject::Create(
+          "Car", Vector3{350.0f + 30.0f * (k % 5), 0.6f, -60.0f + 30.0f * (k / 5)});
       car->AddComponent<Rigidbody>()->set_mass(1400);
       auto* box = car->AddComponent<BoxCollider>();
       box->set_size({1.8f, 0.6f, 4.2f});
       box->set_center({0, 0.4f, 0});
       auto* driver = car->AddComponent<CircleDriver>();
-      const Vector3 mounts[4] = {{-0.85f, 0, 1.4f}, {0.85f, 0, 1.4f}, {-0.85f, 0, -1.4f},
-                                 {0.85f, 0, -1.4f}};
+      const Vector3 mounts[4] = {
+          {-0.85f, 0, 1.4f}, {0.85f, 0, 1.4f}, {-0.85f, 0, -1.4f}, {0.85f, 0, -1.4f}};
       for (int i = 0; i < 4; ++i) {
         auto* w = GameObject::Create("Wheel", car->transform());
         w->transform()->set_localPosition(mounts[i]);
@@ -112,19 +117,136 @@ struct City {
 };
 
 double g_step_ms = 0, g_cast_us = 0, g_allocs_per_query = 0, g_allocs_per_step = 0;
+double g_bullet_step_ms = 0;
+
+// The city above written straight against Bullet: what the step costs without the engine.
+struct PlainBulletCity {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  btDefaultVehicleRaycaster raycaster{&world};
+  btRaycastVehicle::btVehicleTuning tuning;
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> statics;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+  std::vector<std::unique_ptr<btRaycastVehicle>> cars;
+  std::vector<btRigidBody*> loose;
+  int steps = 0;
+
+  btCollisionShape* Shape(btCollisionShape* s) {
+    shapes.emplace_back(s);
+    return s;
+  }
+  void Static(btCollisionShape* s, btVector3 at) {
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(s);
+    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
+    world.addCollisionObject(o.get());
+    statics.push_back(std::move(o));
+  }
+  btRigidBody* Body(btCollisionShape* s, float mass, btVector3 at) {
+    btVector3 inertia(0, 0, 0);
+    s->calculateLocalInertia(mass, inertia);
+    motions.push_back(
+        std::make_unique<btDefaultMotionState>(btTransform(btQuaternion::getIdentity(), at)));
+    auto b = std::make_unique<btRigidBody>(mass, motions.back().get(), s, inertia);
+    world.addRigidBody(b.get());
+    bodies.push_back(std::move(b));
+    return bodies.back().get();
+  }
+
+  PlainBulletCity() {
+    world.setGravity(btVector3(0, -9.81f, 0));
+    Static(Shape(new btBoxShape(btVector3(600, 0.5f, 600))), btVector3(0, -0.5f, 0));
+    for (int i = 0; i < 20; ++i)
+      for (int j = 0; j < 20; ++j) {
+        float h = 10.0f + static_cast<float>((i * 7 + j * 13) % 30);
+        Static(Shape(new btBoxShape(btVector3(6, h * 0.5f, 6))),
+               btVector3(-250.0f + 25.0f * i, h * 0.5f, -250.0f + 25.0f * j));
+      }
+    btCollisionShape* cube = Shape(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)));
+    btCollisionShape* ball = Shape(new btSphereShape(0.5f));
+    for (int k = 0; k < 50; ++k) {
+      btVector3 p(-237.5f + 25.0f * (k % 10), 1.0f + (k % 3), -237.5f + 50.0f * (k / 10));
+      loose.push_back(Body(k % 2 ? cube : ball, 5.0f + k % 7, p));
+    }
+    // A chassis box raised on its centre, as the engine's car has it.
+    auto* chassis = new btCompoundShape();
+    chassis->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.4f, 0)),
+                           Shape(new btBoxShape(btVector3(0.9f, 0.3f, 2.1f))));
+    Shape(chassis);
+    for (int k = 0; k < 20; ++k) {
+      btRigidBody* b =
+          Body(chassis, 1400, btVector3(350.0f + 30.0f * (k % 5), 0.6f, -60.0f + 30.0f * (k / 5)));
+      b->setActivationState(DISABLE_DEACTIVATION);
+      auto v = std::make_unique<btRaycastVehicle>(tuning, b, &raycaster);
+      v->setCoordinateSystem(0, 1, 2);
+      const btVector3 mounts[4] = {
+          {-0.85f, 0, 1.4f}, {0.85f, 0, 1.4f}, {-0.85f, 0, -1.4f}, {0.85f, 0, -1.4f}};
+      for (int i = 0; i < 4; ++i)
+        v->addWheel(mounts[i], btVector3(0, -1, 0), btVector3(-1, 0, 0), 0.3f, 0.35f, tuning,
+                    i < 2);
+      world.addVehicle(v.get());
+      cars.push_back(std::move(v));
+    }
+  }
+  ~PlainBulletCity() {
+    for (auto& v : cars) world.removeVehicle(v.get());
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    for (auto& o : statics) world.removeCollisionObject(o.get());
+  }
+  // The same game code as the engine's city: throttle in a circle with a brake now and then,
+  // and the loose bodies thrown up every 2 s.
+  void Step() {
+    ++steps;
+    bool braking = steps % 600 > 540;
+    for (auto& v : cars)
+      for (int i = 0; i < 4; ++i) {
+        v->applyEngineForce(i >= 2 && !braking ? 500.0f / 0.35f : 0.0f, i);
+        v->setBrake(braking ? 2500.0f / 0.35f : 0.0f, i);
+        if (i < 2) v->setSteeringValue(18.0f * 3.14159265f / 180.0f, i);
+      }
+    if (steps % 100 == 0)
+      for (size_t i = 0; i < loose.size(); ++i) {
+        float a = static_cast<float>(i) * 0.7f + static_cast<float>(steps) * 0.01f;
+        loose[i]->activate(true);
+        loose[i]->setLinearVelocity(loose[i]->getLinearVelocity() +
+                                    btVector3(std::cos(a) * 3.0f, 6.0f, std::sin(a) * 3.0f));
+      }
+    world.stepSimulation(0.02f, 0, 0.02f);
+  }
+};
 
 void BM_CityStep(benchmark::State& state) {
   City city;
-  for (int i = 0; i < 200; ++i) city.Step();
+  PlainBulletCity plain;
+  for (int i = 0; i < 200; ++i) {
+    city.Step();
+    plain.Step();
+  }
   for (auto _ : state) city.Step();
-  // The reported figure: the mean over 2000 further steps (40 s of play).
-  auto t0 = std::chrono::steady_clock::now();
-  long long a0 = g_allocs.load();
-  for (int i = 0; i < 2000; ++i) city.Step();
-  g_allocs_per_step = static_cast<double>(g_allocs.load() - a0) / 2000.0;
-  g_step_ms =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() /
-      2000.0;
+  // The reported figures: the mean over 2000 further steps (40 s of play), the engine's city
+  // and the plain one stepped in turns of 100 so that both see the same machine.
+  double engineMs = 0.0, bulletMs = 0.0;
+  long long allocs = 0;
+  for (int round = 0; round < 20; ++round) {
+    auto t0 = std::chrono::steady_clock::now();
+    long long a0 = g_allocs.load();
+    for (int i = 0; i < 100; ++i) city.Step();
+    allocs += g_allocs.load() - a0;
+    auto t1 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 100; ++i) plain.Step();
+    auto t2 = std::chrono::steady_clock::now();
+    engineMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
+    bulletMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+  }
+  g_allocs_per_step = static_cast<double>(allocs) / 2000.0;
+  g_step_ms = engineMs / 2000.0;
+  g_bullet_step_ms = bulletMs / 2000.0;
+  state.counters["bullet_step_ms"] = g_bullet_step_ms;
 }
 BENCHMARK(BM_CityStep)->Unit(benchmark::kMillisecond);
 
@@ -158,6 +280,9 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   Metric("physics_step_ms", cs::g_step_ms, "ms");
   Metric("physics_step_allocs", cs::g_allocs_per_step, "allocs");
+  Metric("physics_bullet_step_ms", cs::g_bullet_step_ms, "ms");
+  if (cs::g_bullet_step_ms > 0)
+    Metric("physics_step_vs_bullet_ratio", cs::g_step_ms / cs::g_bullet_step_ms, "x");
   Metric("physics_spherecast_us", cs::g_cast_us, "us");
   Metric("physics_spherecast_allocs", cs::g_allocs_per_query, "allocs");
   return 0;

@@ -1,12 +1,16 @@
 // What the layout places in the city: the player's start, parked vehicles, traffic lanes with
 // their cars and pavement paths with their pedestrians. Templates are looked up by name; a name
-// nothing is registered under is skipped with one warning.
+// nothing is registered under is skipped with one warning. How many of each are placed comes
+// from CityPopulationSettings.
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "content/city/city.h"
 #include "content/city/city_layout.h"
 #include "content/city/city_parts.h"
+#include "content/city/city_population_settings.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -69,6 +73,79 @@ int NextPoint(const CityRoute& route, int i) {
   return route.loop ? 0 : -1;
 }
 
+// Where one traffic car or walker starts: on route `route`, heading for point `target`.
+struct RouteStart {
+  std::string templateName;
+  int route = 0;
+  Vector3 position;
+  Quaternion facing;
+  int target = 0;
+  bool returning = false;  // at the end of an open path: walking it back
+};
+
+RouteStart StartOf(const CitySpawn& spawn, const std::vector<CityRoute>& routes) {
+  const CityRoute& route = routes[static_cast<size_t>(spawn.route)];
+  RouteStart s;
+  s.templateName = spawn.templateName;
+  s.route = spawn.route;
+  s.position = route.points[static_cast<size_t>(spawn.point)];
+  s.facing = FacingAlong(route, spawn.point);
+  s.target = NextPoint(route, spawn.point);
+  if (s.target < 0) {
+    s.target = spawn.point - 1;
+    s.returning = true;
+  }
+  return s;
+}
+
+int SegmentCount(const CityRoute& r) {
+  const int n = static_cast<int>(r.points.size());
+  if (n < 2) return 0;
+  return r.loop ? n : n - 1;
+}
+
+// `count` starts: the layout's own when it lists that many, else `count` spread evenly by length
+// over all the routes, with the layout's templates in turn.
+std::vector<RouteStart> Starts(const std::vector<CitySpawn>& spawns,
+                               const std::vector<CityRoute>& routes, int count) {
+  std::vector<RouteStart> out;
+  const int listed = static_cast<int>(spawns.size());
+  const int wanted = count < 0 ? listed : count;
+  float total = 0.0f;
+  for (const CityRoute& r : routes)
+    for (int i = 0; i < SegmentCount(r); ++i)
+      total += Vector3::Distance(r.points[static_cast<size_t>(i)],
+                                 r.points[static_cast<size_t>((i + 1) % r.points.size())]);
+  if (wanted <= listed || listed == 0 || total < 1.0f) {
+    for (int i = 0; i < std::min(wanted, listed); ++i)
+      out.push_back(StartOf(spawns[static_cast<size_t>(i)], routes));
+    return out;
+  }
+  const float spacing = total / static_cast<float>(wanted);
+  float at = spacing * 0.5f;  // distance along all the routes, end to end
+  float passed = 0.0f;
+  for (size_t ri = 0; ri < routes.size(); ++ri) {
+    const CityRoute& r = routes[ri];
+    for (int i = 0; i < SegmentCount(r); ++i) {
+      const int j = (i + 1) % static_cast<int>(r.points.size());
+      const Vector3 a = r.points[static_cast<size_t>(i)], b = r.points[static_cast<size_t>(j)];
+      const float len = Vector3::Distance(a, b);
+      while (at < passed + len && static_cast<int>(out.size()) < wanted) {
+        RouteStart s;
+        s.templateName = spawns[out.size() % spawns.size()].templateName;
+        s.route = static_cast<int>(ri);
+        s.position = Vector3::Lerp(a, b, (at - passed) / len);
+        s.facing = FacingAlong(r, i);
+        s.target = j;
+        out.push_back(std::move(s));
+        at += spacing;
+      }
+      passed += len;
+    }
+  }
+  return out;
+}
+
 void PlacePlayer(Scene& scene, Transform* root, const CityLayout& layout) {
   const CityPlacement& start = layout.playerStart;
   Quaternion facing = Heading(start.heading);
@@ -85,15 +162,22 @@ void PlacePlayer(Scene& scene, Transform* root, const CityLayout& layout) {
   }
 }
 
-void PlaceParked(const CityLayout& layout, Templates& templates) {
-  for (size_t i = 0; i < layout.parked.size(); ++i) {
-    const CityPlacement& p = layout.parked[i];
+void PlaceParked(const CityLayout& layout, Templates& templates, int count) {
+  const size_t listed = layout.parked.size();
+  const size_t wanted = count < 0 ? listed : static_cast<size_t>(count);
+  if (listed == 0) return;
+  for (size_t i = 0; i < wanted; ++i) {
+    const CityPlacement& p = layout.parked[i % listed];
+    // Beyond the layout's spots: rows in front of and behind them, 6 m apart.
+    const int row = static_cast<int>(i / listed);
+    const float shift = static_cast<float>((row + 1) / 2) * (row % 2 == 1 ? 6.0f : -6.0f);
+    const Quaternion facing = Heading(p.heading);
     TemplateRef t = templates.Find(p.templateName, "a parked vehicle");
-    if (t) Instantiate(t, p.position, Heading(p.heading));
+    if (t) Instantiate(t, p.position + facing * Vector3(0, 0, shift), facing);
   }
 }
 
-void PlaceTraffic(Transform* root, const CityLayout& layout, Templates& templates) {
+void PlaceTraffic(Transform* root, const CityLayout& layout, Templates& templates, int count) {
   auto* group = GameObject::Create("Traffic", root);
   std::vector<TrafficLane*> lanes;
   for (const CityRoute& route : layout.lanes) {
@@ -103,23 +187,22 @@ void PlaceTraffic(Transform* root, const CityLayout& layout, Templates& template
     lane->speedLimit = route.speedLimit;
     lanes.push_back(lane);
   }
-  for (const CitySpawn& spawn : layout.trafficCars) {
-    TemplateRef t = templates.Find(spawn.templateName, "a traffic car");
+  for (const RouteStart& start : Starts(layout.trafficCars, layout.lanes, count)) {
+    TemplateRef t = templates.Find(start.templateName, "a traffic car");
     if (!t) continue;
-    const CityRoute& route = layout.lanes[static_cast<size_t>(spawn.route)];
-    GameObject* car = Instantiate(t, route.points[static_cast<size_t>(spawn.point)],
-                                  FacingAlong(route, spawn.point));
+    GameObject* car = Instantiate(t, start.position, start.facing);
     TrafficCar* driver = car ? car->GetComponentInChildren<TrafficCar>(true) : nullptr;
     if (!driver) {
-      Log::Warning("city: \"" + spawn.templateName + "\" has no traffic driver");
+      Log::Warning("city: \"" + start.templateName + "\" has no traffic driver");
       continue;
     }
-    driver->lane = lanes[static_cast<size_t>(spawn.route)];
-    driver->targetPoint = NextPoint(route, spawn.point);
+    driver->lane = lanes[static_cast<size_t>(start.route)];
+    driver->targetPoint = start.target;
   }
 }
 
-void PlacePedestrians(Transform* root, const CityLayout& layout, Templates& templates) {
+void PlacePedestrians(Transform* root, const CityLayout& layout, Templates& templates,
+                      int count) {
   auto* group = GameObject::Create("Pedestrians", root);
   std::vector<PedestrianPath*> paths;
   for (const CityRoute& route : layout.paths) {
@@ -128,24 +211,18 @@ void PlacePedestrians(Transform* root, const CityLayout& layout, Templates& temp
     path->loop = route.loop;
     paths.push_back(path);
   }
-  for (const CitySpawn& spawn : layout.pedestrians) {
-    TemplateRef t = templates.Find(spawn.templateName, "a pedestrian");
+  for (const RouteStart& start : Starts(layout.pedestrians, layout.paths, count)) {
+    TemplateRef t = templates.Find(start.templateName, "a pedestrian");
     if (!t) continue;
-    const CityRoute& route = layout.paths[static_cast<size_t>(spawn.route)];
-    GameObject* walker = Instantiate(t, route.points[static_cast<size_t>(spawn.point)],
-                                     FacingAlong(route, spawn.point));
+    GameObject* walker = Instantiate(t, start.position, start.facing);
     Pedestrian* p = walker ? walker->GetComponentInChildren<Pedestrian>(true) : nullptr;
     if (!p) {
-      Log::Warning("city: \"" + spawn.templateName + "\" has no pedestrian walker");
+      Log::Warning("city: \"" + start.templateName + "\" has no pedestrian walker");
       continue;
     }
-    p->path = paths[static_cast<size_t>(spawn.route)];
-    p->targetPoint = NextPoint(route, spawn.point);
-    if (p->targetPoint < 0) {
-      // At the end of an open path: walk it back.
-      p->targetPoint = spawn.point - 1;
-      p->returning = true;
-    }
+    p->path = paths[static_cast<size_t>(start.route)];
+    p->targetPoint = start.target;
+    p->returning = start.returning;
   }
 }
 
@@ -154,9 +231,10 @@ void PlacePedestrians(Transform* root, const CityLayout& layout, Templates& temp
 void PlaceCityPopulation(Scene& scene, Transform* root, const CityLayout& layout) {
   Templates templates;
   PlacePlayer(scene, root, layout);
-  PlaceParked(layout, templates);
-  PlaceTraffic(root, layout, templates);
-  PlacePedestrians(root, layout, templates);
+  const CityPopulationSettings& population = CityPopulationSettings::Current();
+  PlaceParked(layout, templates, population.parkedCars);
+  PlaceTraffic(root, layout, templates, population.trafficCars);
+  PlacePedestrians(root, layout, templates, population.pedestrians);
 }
 
 }  // namespace cs::city

@@ -34,6 +34,7 @@ enum CallbackBits : uint8_t {
   kFixedUpdateBit = 2,
   kLateUpdateBit = 4,
   kAnimatorMoveBit = 8,
+  kVisibilityBit = 16,  // OnBecameVisible / OnBecameInvisible
 };
 
 class Component : public Object {
@@ -72,6 +73,8 @@ class Behaviour : public Component {
   bool IsBehaviour() const override { return true; }
   // True when this behaviour's class overrides OnAnimatorMove (it then takes over root motion).
   bool overridesAnimatorMove() const { return (callbacks_ & kAnimatorMoveBit) != 0; }
+  // True when this behaviour's class listens for its renderers entering or leaving the view.
+  bool listensForVisibility() const { return (callbacks_ & kVisibilityBit) != 0; }
 
   // Lifecycle callbacks: override the ones you need (keep them public).
   virtual void Awake() {}
@@ -126,15 +129,14 @@ class Behaviour : public Component {
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool on_ = false;  // OnEnable has run and OnDisable has not
-  uint8_t callbacks_ = 0;  // which of Update / FixedUpdate / LateUpdate are overridden
+  bool on_ = false;        // OnEnable has run and OnDisable has not
+  uint8_t callbacks_ = 0;  // which of the CallbackBits callbacks are overridden
   int list_index_[3] = {-1, -1, -1};
   int start_index_ = -1;
   int sequence_count_ = 0;
   int invoke_count_ = 0;
   std::unordered_map<std::string, Handler> handlers_;
 };
-
 
 template <typename T>
 constexpr uint8_t CallbackMaskOf() {
@@ -160,6 +162,18 @@ constexpr uint8_t CallbackMaskOf() {
         m |= kAnimatorMoveBit;
     } else {
       m |= kAnimatorMoveBit;
+    }
+    if constexpr (requires { &T::OnBecameVisible; }) {
+      if (!std::is_same_v<decltype(&T::OnBecameVisible), void (Behaviour::*)()>)
+        m |= kVisibilityBit;
+    } else {
+      m |= kVisibilityBit;
+    }
+    if constexpr (requires { &T::OnBecameInvisible; }) {
+      if (!std::is_same_v<decltype(&T::OnBecameInvisible), void (Behaviour::*)()>)
+        m |= kVisibilityBit;
+    } else {
+      m |= kVisibilityBit;
     }
   }
   return m;

@@ -216,6 +216,7 @@ void Engine::Activate(Behaviour* b) {
   }
   if (b->enabled_ && !b->on_) {
     b->on_ = true;
+    if (b->listensForVisibility()) ++visibility_listeners_;
     if (b->started_) {
       Enlist(b);
     } else if (b->start_index_ < 0) {
@@ -229,6 +230,7 @@ void Engine::Activate(Behaviour* b) {
 void Engine::Deactivate(Behaviour* b) {
   if (!b->on_) return;
   b->on_ = false;
+  if (b->listensForVisibility()) --visibility_listeners_;
   Delist(b);
   Guarded(b, "OnDisable", [&] { b->OnDisable(); });
 }
@@ -537,7 +539,11 @@ void Engine::DestroyNow(GameObject* go) {
     Transform* t = g->transform();
     if (Transform* p = t->parent()) p->RemoveChild(t);
     t->parent_ = nullptr;
-    for (Transform* c : t->children_) c->parent_ = nullptr;
+    t->MarkMoved();
+    for (Transform* c : t->children_) {
+      c->parent_ = nullptr;
+      c->MarkMoved();
+    }
     t->children_.clear();
     Scene* s = g->scene_;
     if (!s) continue;

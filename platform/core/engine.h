@@ -167,6 +167,9 @@ class Engine {
   // The application went to the background (a full-screen ad, the home button) or came back.
   void SetApplicationPaused(bool paused);
   bool applicationPaused() const { return app_paused_; }
+  // Enabled behaviours that listen for OnBecameVisible / OnBecameInvisible: with none and no
+  // window drawing, nobody needs the visibility pass.
+  int visibilityListeners() const { return visibility_listeners_; }
   // Called when the program ends, before the scenes are torn down.
   void Quit();
   bool quitRequested() const { return quit_requested_; }
@@ -200,6 +203,7 @@ class Engine {
   double start_clock_ = 0.0;
   double accumulator_ = 0.0;
   SequenceScheduler sequences_;
+  int visibility_listeners_ = 0;
   MainThreadQueue main_thread_;
 
   std::vector<SceneDefinition> build_list_;

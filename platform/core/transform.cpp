@@ -1,6 +1,7 @@
 #include "platform/core/transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/game_object.h"
 
@@ -27,10 +28,13 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
       local_scale_ = ws;
     }
   }
+  MarkMoved();
   if (gameObject()) gameObject()->OnParentChanged(wasActive);
 }
 
-void Transform::RemoveChild(Transform* c) { std::erase(children_, c); }
+void Transform::RemoveChild(Transform* c) {
+  std::erase(children_, c);
+}
 
 Transform* Transform::root() {
   Transform* t = this;
@@ -84,25 +88,69 @@ void Transform::DetachChildren() {
   for (Transform* c : copy) c->SetParent(nullptr, true);
 }
 
-Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(local_position_) : local_position_;
+void Transform::MarkMoved() {
+  ++pose_changes_;
+  // A stale transform's children are stale already.
+  if (stale_) return;
+  stale_ = true;
+  for (Transform* c : children_) c->MarkMoved();
+}
+
+void Transform::Refresh() const {
+  WorldPose& w = world_;
+  const Quaternion lr = local_rotation_;
+  Affine local;
+  local.c0 = lr * Vector3(local_scale_.x, 0, 0);
+  local.c1 = lr * Vector3(0, local_scale_.y, 0);
+  local.c2 = lr * Vector3(0, 0, local_scale_.z);
+  local.t = local_position_;
+  if (parent_) {
+    const WorldPose& pw = parent_->World();
+    w.rotation = (pw.rotation * lr).normalized();
+    w.scale = Vector3::Scale(pw.scale, local_scale_);
+    w.matrix.c0 = pw.matrix.MultiplyVector(local.c0);
+    w.matrix.c1 = pw.matrix.MultiplyVector(local.c1);
+    w.matrix.c2 = pw.matrix.MultiplyVector(local.c2);
+    w.matrix.t = pw.matrix.MultiplyPoint(local.t);
+  } else {
+    w.rotation = lr;
+    w.scale = local_scale_;
+    w.matrix = local;
+  }
+  w.position = w.matrix.t;
+  w.inverseReady = false;
+  stale_ = false;
+}
+
+const Transform::WorldPose& Transform::WorldWithInverse() const {
+  const WorldPose& w = World();
+  if (w.inverseReady) return w;
+  const Affine& m = w.matrix;
+  Vector3 r0 = Vector3::Cross(m.c1, m.c2);
+  Vector3 r1 = Vector3::Cross(m.c2, m.c0);
+  Vector3 r2 = Vector3::Cross(m.c0, m.c1);
+  float det = Vector3::Dot(m.c0, r0);
+  float inv = det != 0.0f ? 1.0f / det : 0.0f;
+  world_.invertible = det != 0.0f && std::isfinite(inv);
+  if (world_.invertible) {
+    world_.inverse.c0 = r0 * inv;
+    world_.inverse.c1 = r1 * inv;
+    world_.inverse.c2 = r2 * inv;
+    world_.inverse.t = m.t;
+  }
+  world_.inverseReady = true;
+  return w;
 }
 
 void Transform::set_position(Vector3 p) {
   local_position_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-}
-
-Quaternion Transform::rotation() const {
-  return parent_ ? (parent_->rotation() * local_rotation_).normalized() : local_rotation_;
+  MarkMoved();
 }
 
 void Transform::set_rotation(Quaternion q) {
   local_rotation_ =
       parent_ ? (Quaternion::Inverse(parent_->rotation()) * q).normalized() : q.normalized();
-}
-
-Vector3 Transform::lossyScale() const {
-  return parent_ ? Vector3::Scale(parent_->lossyScale(), local_scale_) : local_scale_;
+  MarkMoved();
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
@@ -110,26 +158,32 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion q) {
   set_rotation(q);
 }
 
-Vector3 Transform::TransformPoint(Vector3 p) const {
-  Vector3 local = local_rotation_ * Vector3::Scale(local_scale_, p) + local_position_;
-  return parent_ ? parent_->TransformPoint(local) : local;
+Vector3 Transform::InverseTransformPoint(Vector3 p) const {
+  const WorldPose& w = WorldWithInverse();
+  if (!w.invertible) return InverseTransformPointByWalk(p);
+  Vector3 d = p - w.inverse.t;
+  return {Vector3::Dot(w.inverse.c0, d), Vector3::Dot(w.inverse.c1, d),
+          Vector3::Dot(w.inverse.c2, d)};
 }
 
-Vector3 Transform::InverseTransformPoint(Vector3 p) const {
-  Vector3 inParent = parent_ ? parent_->InverseTransformPoint(p) : p;
+Vector3 Transform::InverseTransformVector(Vector3 v) const {
+  const WorldPose& w = WorldWithInverse();
+  if (!w.invertible) return InverseTransformVectorByWalk(v);
+  return {Vector3::Dot(w.inverse.c0, v), Vector3::Dot(w.inverse.c1, v),
+          Vector3::Dot(w.inverse.c2, v)};
+}
+
+// A zero scale on some axis: that axis is left as it is, level by level from the root.
+Vector3 Transform::InverseTransformPointByWalk(Vector3 p) const {
+  Vector3 inParent = parent_ ? parent_->InverseTransformPointByWalk(p) : p;
   Vector3 v = Quaternion::Inverse(local_rotation_) * (inParent - local_position_);
   return {local_scale_.x != 0 ? v.x / local_scale_.x : v.x,
           local_scale_.y != 0 ? v.y / local_scale_.y : v.y,
           local_scale_.z != 0 ? v.z / local_scale_.z : v.z};
 }
 
-Vector3 Transform::TransformVector(Vector3 v) const {
-  Vector3 local = local_rotation_ * Vector3::Scale(local_scale_, v);
-  return parent_ ? parent_->TransformVector(local) : local;
-}
-
-Vector3 Transform::InverseTransformVector(Vector3 v) const {
-  Vector3 inParent = parent_ ? parent_->InverseTransformVector(v) : v;
+Vector3 Transform::InverseTransformVectorByWalk(Vector3 v) const {
+  Vector3 inParent = parent_ ? parent_->InverseTransformVectorByWalk(v) : v;
   Vector3 r = Quaternion::Inverse(local_rotation_) * inParent;
   return {local_scale_.x != 0 ? r.x / local_scale_.x : r.x,
           local_scale_.y != 0 ? r.y / local_scale_.y : r.y,
@@ -146,6 +200,7 @@ void Transform::Rotate(Vector3 euler, bool worldSpace) {
     set_rotation(q * rotation());
   } else {
     local_rotation_ = (local_rotation_ * q).normalized();
+    MarkMoved();
   }
 }
 
@@ -155,6 +210,7 @@ void Transform::Rotate(Vector3 axis, float degrees, bool worldSpace) {
     set_rotation(q * rotation());
   } else {
     local_rotation_ = (local_rotation_ * q).normalized();
+    MarkMoved();
   }
 }
 

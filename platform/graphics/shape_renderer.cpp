@@ -8,6 +8,12 @@
 
 namespace cs {
 
+bool ShapeRenderer::isVisible() const {
+  // Headless with nobody listening, the pass does not run: look now.
+  if (system_ && !system_->passNeeded()) return system_->SeenNow(this);
+  return is_visible_;
+}
+
 ShapeRenderer::~ShapeRenderer() {
   if (system_) system_->Remove(this);
 }

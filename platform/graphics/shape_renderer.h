@@ -39,7 +39,7 @@ class ShapeRenderer : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
 
-  bool isVisible() const { return is_visible_; }
+  bool isVisible() const;
   // The shape's extent before `size` and the transform: half the unit shape's box.
   static Vector3 UnitHalfExtents(PrimitiveType p);
   // A sphere that holds the whole shape, in world space.

@@ -91,12 +91,32 @@ void VisibilitySystem::Notify(ShapeRenderer* r, bool nowVisible) {
   }
 }
 
+bool VisibilitySystem::Usable(const Camera* c) {
+  return c->nearClipPlane < c->farClipPlane;
+}
+
+bool VisibilitySystem::passNeeded() const {
+  return drawing || (Engine::HasCurrent() && Engine::Current().visibilityListeners() > 0);
+}
+
+bool VisibilitySystem::SeenNow(const ShapeRenderer* r) const {
+  if (!r->visible || r->system_ != this) return false;
+  Vector3 center;
+  float radius = 0.0f;
+  r->WorldBoundingSphere(center, radius);
+  for (Camera* c : cameras_)
+    if (Usable(c) && c->SphereInView(center, radius)) return true;
+  return false;
+}
+
 void VisibilitySystem::OnLateUpdate() {
+  if (!passNeeded()) return;
   scratch_.clear();
   for (Camera* c : cameras_)
-    if (c->nearClipPlane < c->farClipPlane) scratch_.push_back(c);
+    if (Usable(c)) scratch_.push_back(c);
 
-  std::vector<Ref<ShapeRenderer>> changed;
+  std::vector<Ref<ShapeRenderer>>& changed = changed_;
+  changed.clear();
   for (ShapeRenderer* r : renderers_) {
     bool seen = false;
     if (r->visible) {
@@ -117,6 +137,7 @@ void VisibilitySystem::OnLateUpdate() {
     if (!r || r->system_ != this) continue;
     Notify(r, !r->is_visible_);
   }
+  changed.clear();
 }
 
 }  // namespace cs

@@ -3,10 +3,15 @@
 // LateUpdate) decides which renderers the cameras can see, raising OnBecameVisible /
 // OnBecameInvisible on the behaviours of the objects whose visibility changed.
 // The windowed front end draws from the same lists.
+//
+// The pass runs only while something needs it: a window draws (`drawing`), or an enabled
+// behaviour listens for those callbacks. Otherwise, headless, a renderer answers isVisible()
+// by looking at the cameras when asked.
 
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/object.h"
 
 namespace cs {
 
@@ -26,6 +31,12 @@ class VisibilitySystem final : public EngineSystem {
 
   // The width/height of the screen the cameras draw to; the front end keeps it current.
   float screenAspect = 16.0f / 9.0f;
+  // Set by the windowed front end: the pass then runs every frame.
+  bool drawing = false;
+  // Whether the pass runs: a window draws or a behaviour listens.
+  bool passNeeded() const;
+  // Whether any active camera sees `r` now.
+  bool SeenNow(const ShapeRenderer* r) const;
 
   void Add(Camera* c);
   void Remove(Camera* c);
@@ -36,11 +47,13 @@ class VisibilitySystem final : public EngineSystem {
 
  private:
   static void Notify(ShapeRenderer* r, bool nowVisible);
+  static bool Usable(const Camera* c);
 
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
   std::vector<ShapeRenderer*> renderers_;
   std::vector<Camera*> scratch_;
+  std::vector<Ref<ShapeRenderer>> changed_;
   unsigned long long serial_ = 0;
 };
 

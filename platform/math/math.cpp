@@ -59,19 +59,6 @@ Quaternion Quaternion::Euler(float x, float y, float z) {
          AngleAxis(z, Vector3::forward());
 }
 
-Vector3 Quaternion::operator*(Vector3 v) const {
-  // v' = v + 2w(q x v) + 2 q x (q x v)
-  Vector3 q{x, y, z};
-  Vector3 t = Vector3::Cross(q, v) * 2.0f;
-  return v + t * w + Vector3::Cross(q, t);
-}
-
-Quaternion Quaternion::normalized() const {
-  float m = std::sqrt(x * x + y * y + z * z + w * w);
-  if (m < 1e-8f) return identity();
-  return {x / m, y / m, z / m, w / m};
-}
-
 static Quaternion FromBasis(Vector3 r, Vector3 u, Vector3 f) {
   // Columns r, u, f of a rotation matrix.
   float m00 = r.x, m01 = u.x, m02 = f.x;

@@ -1,6 +1,8 @@
 #pragma once
 // Unit quaternions for rotations. Euler angles apply Z, then X, then Y (roll, pitch, yaw).
 
+#include <cmath>
+
 #include "platform/math/vector3.h"
 
 namespace cs {
@@ -32,14 +34,24 @@ struct Quaternion {
 
   // Euler angles in degrees, each in [0, 360).
   Vector3 eulerAngles() const;
-  Quaternion normalized() const;
+  Quaternion normalized() const {
+    float m = std::sqrt(x * x + y * y + z * z + w * w);
+    if (m < 1e-8f) return identity();
+    return {x / m, y / m, z / m, w / m};
+  }
   void ToAngleAxis(float& degrees, Vector3& axis) const;
 
   Quaternion operator*(Quaternion o) const {
     return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y + y * o.w + z * o.x - x * o.z,
             w * o.z + z * o.w + x * o.y - y * o.x, w * o.w - x * o.x - y * o.y - z * o.z};
   }
-  Vector3 operator*(Vector3 v) const;
+  // Inline: transforms, physics and the traffic turn vectors by rotations many times a frame.
+  Vector3 operator*(Vector3 v) const {
+    // v' = v + 2w(q x v) + 2 q x (q x v)
+    Vector3 q{x, y, z};
+    Vector3 t = Vector3::Cross(q, v) * 2.0f;
+    return v + t * w + Vector3::Cross(q, t);
+  }
   // Two rotations are equal when they turn vectors the same way (within a tiny angle).
   bool operator==(Quaternion o) const { return Dot(*this, o) > 1.0f - 1e-6f || Dot(*this, o) < -1.0f + 1e-6f; }
 };

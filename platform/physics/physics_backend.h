@@ -121,6 +121,10 @@ struct ColliderSim {
   Vector3 pos;
   Quaternion rot;
   bool builtHull = false;  // the shape was built as a convex hull (a mesh on a body)
+  // Static: the transform's change count when it was last looked at; while it is the same (and
+  // the layer too) the collider has not moved and is not looked at again.
+  uint32_t seenPoseChanges = kUnseen;
+  static constexpr uint32_t kUnseen = 0xffffffffu;
 };
 
 struct BodySim {

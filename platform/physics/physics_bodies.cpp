@@ -63,6 +63,7 @@ void Backend::Resolve(ColliderSim& c) {
   else
     role = Role::Static;
   c.body = (role == Role::Idle) ? nullptr : rb;
+  c.seenPoseChanges = ColliderSim::kUnseen;
   c.layer = LayerOf(col);
   c.trigger = trig;
   c.parent = col->transform()->parent();
@@ -511,6 +512,8 @@ void Backend::SyncTransforms() {
   for (ColliderSim* c : colliders_) {
     if (c->role == Role::Static) {
       Transform* t = c->owner->transform();
+      // Most of the city never moves: a static is looked at only after its transform changed.
+      if (t->poseChanges() == c->seenPoseChanges && LayerOf(c->owner) == c->layer) continue;
       if (t->parent() != c->parent || LayerOf(c->owner) != c->layer) {
         c->dirty = true;
         structure_dirty_ = true;
@@ -524,6 +527,7 @@ void Backend::SyncTransforms() {
       }
       Vector3 p = t->position();
       Quaternion q = t->rotation();
+      c->seenPoseChanges = t->poseChanges();
       if (!Same(p, c->pos) || !Same(q, c->rot)) {
         if (!Finite(p) || !Finite(q)) continue;
         c->pos = p;

@@ -1,9 +1,13 @@
 // Ray, shape-cast and overlap queries of the physics world.
 
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
@@ -103,31 +107,106 @@ class SweepCollector final : public btCollisionWorld::ConvexResultCallback {
   std::vector<Backend::Candidate>& out_;
 };
 
-class OverlapCollector final : public btCollisionWorld::ContactResultCallback {
+// The nearest distance between two convex shapes, margins included; below zero they overlap.
+class ClosestDistance final : public btDiscreteCollisionDetectorInterface::Result {
  public:
-  OverlapCollector(const btCollisionObject* self, const QueryFilter& f,
-                   std::vector<ColliderSim*>& out)
-      : self_(self), f_(f), out_(out) {}
-
-  bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return f_.AcceptsObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+  void setShapeIdentifiersA(int, int) override {}
+  void setShapeIdentifiersB(int, int) override {}
+  void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+    if (depth < distance) distance = depth;
   }
+  btScalar distance = BT_LARGE_FLOAT;
+};
 
-  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
-                           const btCollisionObjectWrapper* w1, int, int i1) override {
-    if (cp.getDistance() > 0.0f) return 0;
-    bool selfFirst = w0->getCollisionObject() == self_;
-    const btCollisionObject* o = selfFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-    ColliderSim* c = Backend::PartAt(o, selfFirst ? i1 : i0);
-    if (!c || !f_.Accepts(*c)) return 0;
-    if (std::find(out_.begin(), out_.end(), c) == out_.end()) out_.push_back(c);
-    return 0;
+bool ConvexTouch(const btConvexShape* a, const btTransform& ta, const btConvexShape* b,
+                 const btTransform& tb) {
+  btVoronoiSimplexSolver simplex;
+  btGjkEpaPenetrationDepthSolver epa;
+  btGjkPairDetector gjk(a, b, &simplex, &epa);
+  btGjkPairDetector::ClosestPointInput in;
+  in.m_transformA = ta;
+  in.m_transformB = tb;
+  in.m_maximumDistanceSquared = BT_LARGE_FLOAT;
+  ClosestDistance r;
+  gjk.getClosestPoints(in, r, nullptr);
+  return r.distance <= 0.0f;
+}
+
+// Whether any triangle of a mesh, plane or height field touches the query shape.
+class TriangleTouch final : public btTriangleCallback {
+ public:
+  TriangleTouch(const btConvexShape* q, const btTransform& qPose, const btTransform& meshPose)
+      : q_(q), q_pose_(qPose), mesh_pose_(meshPose) {}
+  void processTriangle(btVector3* tri, int, int) override {
+    if (touched) return;
+    btTriangleShape t(tri[0], tri[1], tri[2]);
+    t.setMargin(0.0f);
+    touched = ConvexTouch(q_, q_pose_, &t, mesh_pose_);
+  }
+  bool touched = false;
+
+ private:
+  const btConvexShape* q_;
+  const btTransform& q_pose_;
+  const btTransform& mesh_pose_;
+};
+
+// What a convex query shape overlaps, found from the broadphase and tested shape by shape on
+// the stack. Unlike the world's contact test it builds no collision algorithms, so it never
+// allocates (compound bodies would allocate theirs at every call).
+class OverlapQuery final : public btBroadphaseAabbCallback {
+ public:
+  OverlapQuery(const btConvexShape* shape, const btTransform& pose, const btCollisionObject* self,
+               const QueryFilter& f, std::vector<ColliderSim*>& out)
+      : shape_(shape), pose_(pose), self_(self), f_(f), out_(out) {
+    shape_->getAabb(pose_, min_, max_);
+  }
+  void Run(btBroadphaseInterface* broadphase) { broadphase->aabbTest(min_, max_, *this); }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!o || o == self_ || !f_.AcceptsObject(o)) return true;
+    Visit(o, o->getCollisionShape(), o->getWorldTransform(), -1);
+    return true;
   }
 
  private:
+  void Visit(const btCollisionObject* o, const btCollisionShape* s, const btTransform& pose,
+             int part) {
+    if (s->isCompound()) {
+      const auto* compound = static_cast<const btCompoundShape*>(s);
+      for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+        const btCollisionShape* child = compound->getChildShape(i);
+        btTransform t = pose * compound->getChildTransform(i);
+        btVector3 lo, hi;
+        child->getAabb(t, lo, hi);
+        if (!TestAabbAgainstAabb2(lo, hi, min_, max_)) continue;
+        Visit(o, child, t, part < 0 ? i : part);
+      }
+      return;
+    }
+    bool touched = false;
+    if (s->isConvex()) {
+      touched = ConvexTouch(shape_, pose_, static_cast<const btConvexShape*>(s), pose);
+    } else if (s->isConcave()) {
+      btVector3 lo, hi;
+      shape_->getAabb(pose.inverse() * pose_, lo, hi);
+      TriangleTouch tt(shape_, pose_, pose);
+      static_cast<const btConcaveShape*>(s)->processAllTriangles(&tt, lo, hi);
+      touched = tt.touched;
+    }
+    if (!touched) return;
+    ColliderSim* c = Backend::PartAt(o, part);
+    if (!c || !f_.Accepts(*c)) return;
+    if (std::find(out_.begin(), out_.end(), c) == out_.end()) out_.push_back(c);
+  }
+
+  const btConvexShape* shape_;
+  btTransform pose_;
   const btCollisionObject* self_;
   const QueryFilter& f_;
   std::vector<ColliderSim*>& out_;
+  btVector3 min_, max_;
 };
 
 void FillHit(RaycastHit& hit, ColliderSim* c, Vector3 point, Vector3 normal, float distance) {
@@ -200,7 +279,7 @@ int Backend::RaycastAll(Vector3 origin, Vector3 dir, float maxDistance, const Qu
   cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   world_->rayTest(from, to, cb);
   InsertionSort(candidates_,
-                   [](const Candidate& a, const Candidate& b) { return a.fraction < b.fraction; });
+                [](const Candidate& a, const Candidate& b) { return a.fraction < b.fraction; });
   size_t n = std::min(out.size(), candidates_.size());
   for (size_t i = 0; i < n; ++i) {
     const Candidate& c = candidates_[i];
@@ -257,18 +336,13 @@ int Backend::ShapeCast(Vector3 p1, Vector3 p2, float radius, Vector3 dir, float 
   if (!CastRay(dir, maxDistance, unit, length)) return 0;
   CastShape cast(p1, p2, radius);
   // What the shape already touches where it starts is not a hit along the way.
-  query_object_.setCollisionShape(cast.shape);
-  query_object_.setWorldTransform(cast.pose);
-  {
-    OverlapCollector oc(&query_object_, f, overlaps_);
-    world_->contactTest(&query_object_, oc);
-  }
+  OverlapQuery(cast.shape, cast.pose, &query_object_, f, overlaps_).Run(world_->getBroadphase());
   btTransform to = cast.pose;
   to.setOrigin(cast.pose.getOrigin() + ToBt(unit * length));
   SweepCollector sc(f, overlaps_, candidates_);
   world_->convexSweepTest(cast.shape, cast.pose, to, sc, 0.0f);
   InsertionSort(candidates_,
-                   [](const Candidate& a, const Candidate& b) { return a.fraction < b.fraction; });
+                [](const Candidate& a, const Candidate& b) { return a.fraction < b.fraction; });
   size_t n = 0;
   if (all) {
     for (ColliderSim* c : overlaps_) {
@@ -298,10 +372,7 @@ int Backend::OverlapCapsule(Vector3 p1, Vector3 p2, float radius, const QueryFil
   SyncStructure();
   overlaps_.clear();
   CastShape cast(p1, p2, radius);
-  query_object_.setCollisionShape(cast.shape);
-  query_object_.setWorldTransform(cast.pose);
-  OverlapCollector oc(&query_object_, f, overlaps_);
-  world_->contactTest(&query_object_, oc);
+  OverlapQuery(cast.shape, cast.pose, &query_object_, f, overlaps_).Run(world_->getBroadphase());
   size_t n = std::min(out.size(), overlaps_.size());
   for (size_t i = 0; i < n; ++i) out[i] = overlaps_[i]->owner;
   return static_cast<int>(n);
@@ -320,14 +391,14 @@ void Backend::OverlapBox(Vector3 center, Vector3 halfExtents, Quaternion rot, co
   SyncStructure();
   out.clear();
   overlaps_.clear();
-  Vector3 he{std::max(std::fabs(halfExtents.x), 0.0005f), std::max(std::fabs(halfExtents.y), 0.0005f),
+  Vector3 he{std::max(std::fabs(halfExtents.x), 0.0005f),
+             std::max(std::fabs(halfExtents.y), 0.0005f),
              std::max(std::fabs(halfExtents.z), 0.0005f)};
   btBoxShape box(ToBt(he));
   box.setMargin(std::min(0.04f, std::min(he.x, std::min(he.y, he.z)) * 0.2f));
-  query_object_.setCollisionShape(&box);
-  query_object_.setWorldTransform(btTransform(ToBt(rot.normalized()), ToBt(center)));
-  OverlapCollector oc(&query_object_, f, overlaps_);
-  world_->contactTest(&query_object_, oc);
+  OverlapQuery(&box, btTransform(ToBt(rot.normalized()), ToBt(center)), &query_object_, f,
+               overlaps_)
+      .Run(world_->getBroadphase());
   for (ColliderSim* c : overlaps_) out.push_back(c->owner);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/city/city_layout.h"
+#include "content/city/city_population_settings.h"
 #include "platform/core/game_object.h"
 #include "platform/core/resources.h"
 #include "platform/core/scene.h"
@@ -26,6 +27,7 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/sdk/config.h"
 #include "support/engine_fixture.h"
 
 namespace cs {
@@ -307,6 +309,73 @@ TEST_F(CityTest, PlacesTrafficAndPedestriansOnTheirRoutesAndSkipsMissingTemplate
   for (size_t i = 0; i < cars.size(); ++i)
     moved += Vector3::Distance(cars[i]->transform()->position(), before[i]) > 2.0f ? 1 : 0;
   EXPECT_EQ(moved, static_cast<int>(cars.size()));
+}
+
+TEST_F(CityTest, ThePopulationSettingPlacesFewerOrMoreOfEachKind) {
+  RegisterTrafficTemplates();
+  Config config;
+  ASSERT_TRUE(config.ApplyOverride("city.population.trafficCars=5"));
+  ASSERT_TRUE(config.ApplyOverride("city.population.pedestrians=100"));
+  ASSERT_TRUE(config.ApplyOverride("city.population.parkedCars=" +
+                                   std::to_string(layout.parked.size() * 3)));
+  CityPopulationSettings::Current() = CityPopulationSettings::FromConfig(config);
+  LoadCity(layout);
+  CityPopulationSettings::Current() = CityPopulationSettings{};
+
+  // Fewer than the layout lists: its first ones, where it puts them.
+  auto cars = Engine::Current().FindObjectsOfType<TrafficCar>();
+  ASSERT_EQ(cars.size(), 5u);
+  const CitySpawn& first = layout.trafficCars.front();
+  const Vector3 firstAt =
+      layout.lanes[static_cast<size_t>(first.route)].points[static_cast<size_t>(first.point)];
+  EXPECT_TRUE(std::any_of(cars.begin(), cars.end(), [&](TrafficCar* c) {
+    return Vector3::Distance(c->transform()->position(), firstAt) < 0.1f;
+  }));
+
+  // More: spread along the paths, each facing the point it walks to, none on top of another.
+  auto walkers = Engine::Current().FindObjectsOfType<Pedestrian>();
+  ASSERT_EQ(walkers.size(), 100u);
+  std::set<const PedestrianPath*> paths;
+  for (size_t i = 0; i < walkers.size(); ++i) {
+    Pedestrian* p = walkers[i];
+    ASSERT_NE(p->path.get(), nullptr);
+    paths.insert(p->path.get());
+    ASSERT_GE(p->targetPoint, 0);
+    ASSERT_LT(p->targetPoint, p->path->count());
+    // Those that have just reached a corner are still turning to the next point.
+    const int n = p->path->count();
+    const Vector3 corner = p->path->points[static_cast<size_t>((p->targetPoint + n - 1) % n)];
+    Vector3 to = p->path->points[static_cast<size_t>(p->targetPoint)] - p->transform()->position();
+    to.y = 0;
+    if (Vector3::Distance(corner, p->transform()->position()) > 1.0f) {
+      EXPECT_GT(Vector3::Dot(to.normalized(), p->transform()->forward()), 0.99f);
+    }
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_GT(Vector3::Distance(p->transform()->position(), walkers[j]->transform()->position()),
+                1.0f);
+  }
+  EXPECT_EQ(paths.size(), layout.paths.size()) << "every path gets walkers";
+
+  // Three times the parked vehicles: each spot's template three times, in a row.
+  auto mustangs = Named("Mustang(Clone)");
+  ASSERT_EQ(mustangs.size(), 3u);
+  for (size_t i = 0; i < mustangs.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_GT(Vector3::Distance(mustangs[i]->transform()->position(),
+                                  mustangs[j]->transform()->position()),
+                5.0f);
+}
+
+TEST(CityPopulationSettingsTest, ReadsCountsAndHoldsThemToTheirRange) {
+  Config config;
+  EXPECT_EQ(CityPopulationSettings::FromConfig(config).trafficCars, -1) << "the layout's own";
+  config.ApplyOverride("city.population.trafficCars=64");
+  config.ApplyOverride("city.population.pedestrians=-40");
+  config.ApplyOverride("city.population.parkedCars=1000000");
+  CityPopulationSettings s = CityPopulationSettings::FromConfig(config);
+  EXPECT_EQ(s.trafficCars, 64);
+  EXPECT_EQ(s.pedestrians, -1);
+  EXPECT_EQ(s.parkedCars, CityPopulationSettings::kMaxCount);
 }
 
 }  // namespace

@@ -30,9 +30,26 @@ void TrafficCar::Start() {
   targetPoint = nearest;
 }
 
+void TrafficCar::JoinLane(TrafficLane* l) {
+  if (joined_.get() == l) return;
+  if (TrafficLane* old = joined_.get()) old->Leave(this);
+  joined_ = Ref<TrafficLane>(l);
+  if (l) l->Join(this);
+}
+
+void TrafficCar::OnDisable() {
+  JoinLane(nullptr);
+}
+
 float TrafficCar::LookAhead() const {
   Transform* self = transform();
   Vector3 forward = self->forward();
+  // The car in front on the same lane, when it is close enough to stop for, settles it.
+  if (TrafficLane* l = joined_.get()) {
+    float gap = l->GapAhead(*this, self->position(), forward,
+                            frontOffset * 2.0f + stopDistance + detectRadius);
+    if (gap - detectRadius < stopDistance) return Mathf::Max(0.0f, gap - detectRadius);
+  }
   Vector3 origin = self->position() + forward * frontOffset + Vector3::up() * detectHeight;
   std::array<RaycastHit, 8> hits;
   int n =
@@ -51,6 +68,7 @@ float TrafficCar::LookAhead() const {
 
 void TrafficCar::FixedUpdate() {
   TrafficLane* l = lane.get();
+  JoinLane(l);
   Rigidbody* rb = body_.get();
   const float dt = Time::fixedDeltaTime();
   Transform* self = transform();

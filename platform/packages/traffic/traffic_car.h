@@ -5,8 +5,11 @@
 // replace it by a drivable copy (the take-over), for which it only has to keep still long
 // enough to be boarded.
 //
+// Looking ahead asks the lane first: a car of the same lane standing close in front blocks the
+// way without a physics query; otherwise a sphere is cast ahead.
+//
 // Callbacks: Awake makes the body kinematic; Start picks the lane point ahead; FixedUpdate
-// looks ahead and moves.
+// looks ahead and moves; OnDisable leaves the lane.
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
@@ -43,12 +46,17 @@ class TrafficCar : public Behaviour {
   void Awake() override;
   void Start() override;
   void FixedUpdate() override;
+  void OnDisable() override;
 
  private:
   // Distance to the nearest thing ahead, or infinity.
   float LookAhead() const;
 
+  // The lane this car is listed on.
+  void JoinLane(TrafficLane* l);
+
   Ref<Rigidbody> body_;
+  Ref<TrafficLane> joined_;
   float speed_ = 0.0f;
   bool blocked_ = false;
 };

@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/object.h"
 #include "platform/math/vector3.h"
 
 namespace cs {
+
+class TrafficCar;
 
 class TrafficLane : public Component {
  public:
@@ -23,6 +26,17 @@ class TrafficLane : public Component {
   // The point nearest to `position` (0 for an empty lane).
   int Nearest(Vector3 position) const;
   Vector3 Point(int index) const;
+
+  // The cars driving this lane (each car joins the lane it is given).
+  void Join(TrafficCar* car);
+  void Leave(TrafficCar* car);
+  int carCount() const { return static_cast<int>(cars_.size()); }
+  // The gap between the front of `car` and the back of the nearest car of this lane ahead of it
+  // (within `range` and about a car's width of its line), or infinity.
+  float GapAhead(const TrafficCar& car, Vector3 position, Vector3 forward, float range) const;
+
+ private:
+  std::vector<Ref<TrafficCar>> cars_;
 };
 
 }  // namespace cs

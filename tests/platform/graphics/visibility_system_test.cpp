@@ -194,5 +194,35 @@ TEST_F(VisibilityTest, LightsAndShapesListedWhileActive) {
   EXPECT_TRUE(sys.renderers().empty());
 }
 
+TEST_F(VisibilityTest, HeadlessWithNobodyListeningTheRendererLooksWhenAsked) {
+  MakeCamera("Cam", {0, 0, 0});
+  ShapeRenderer* box = Build([] {
+    auto* go = GameObject::Create("Plain", Vector3{0, 0, 10});
+    return go->AddComponent<ShapeRenderer>();
+  });
+  auto& sys = engine->GetSystem<VisibilitySystem>();
+  EXPECT_FALSE(sys.passNeeded());
+  EXPECT_TRUE(box->isVisible()) << "answered from the cameras, no frame needed";
+  box->transform()->set_position({0, 0, -10});
+  EXPECT_FALSE(box->isVisible());
+
+  // A listener on another object switches the pass on; its callbacks then come from the pass.
+  ShapeRenderer* watched = MakeShape("Watched", {0, 0, 12});
+  EXPECT_TRUE(sys.passNeeded());
+  Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"+Watched"}));
+  EXPECT_TRUE(watched->isVisible());
+  EXPECT_FALSE(box->isVisible());
+  box->transform()->set_position({0, 0, 10});
+  Step();
+  EXPECT_TRUE(box->isVisible());
+
+  // When the listener goes, so does the pass; a drawing window brings it back.
+  watched->gameObject()->SetActive(false);
+  EXPECT_FALSE(sys.passNeeded());
+  sys.drawing = true;
+  EXPECT_TRUE(sys.passNeeded());
+}
+
 }  // namespace
 }  // namespace cs

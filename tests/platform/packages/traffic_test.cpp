@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/math/mathf.h"
 #include "platform/packages/traffic/pedestrian.h"
 #include "platform/packages/traffic/pedestrian_path.h"
 #include "platform/packages/traffic/traffic_car.h"
@@ -92,6 +93,51 @@ TEST_F(TrafficTest, ACarStopsForWhatBlocksItsWayAndDrivesOnOnceItIsGone) {
   EXPECT_EQ(car->targetPoint, -1);
   EXPECT_EQ(car->currentSpeed(), 0.0f);
   EXPECT_NEAR(car->transform()->position().z, 400.0f, 5.0f);
+}
+
+TEST_F(TrafficTest, CarsOfALaneQueueBehindEachOtherAndMoveOffInTurn) {
+  TrafficLane* lane = Build([] {
+    auto* l = GameObject::Create("Lane")->AddComponent<TrafficLane>();
+    l->points = {Vector3(0, 0, 0), Vector3(0, 0, 400)};
+    l->loop = false;
+    return l;
+  });
+  TrafficCar* first = MakeTrafficCar(lane, Vector3(0, 0, 20), 0);
+  TrafficCar* second = MakeTrafficCar(lane, Vector3(0, 0, 8), 0);
+  TrafficCar* third = MakeTrafficCar(lane, Vector3(0, 0, 0), 0);
+  auto* blocker = Build([] {
+    auto* go = GameObject::Create("Pedestrian", Vector3(0, 1, 60));
+    go->AddComponent<CapsuleCollider>();
+    return go;
+  });
+  StepSeconds(12.0);
+  EXPECT_EQ(lane->carCount(), 3);
+  for (TrafficCar* c : {first, second, third}) {
+    EXPECT_TRUE(c->blocked());
+    EXPECT_EQ(c->currentSpeed(), 0.0f);
+  }
+  // Each stands behind the one in front: close, but with room between them.
+  auto z = [](TrafficCar* c) { return c->transform()->position().z; };
+  for (auto [front, back] : {std::pair{first, second}, std::pair{second, third}}) {
+    float gap = (z(front) - front->frontOffset) - (z(back) + back->frontOffset);
+    EXPECT_GT(gap, 0.2f);
+    EXPECT_LT(gap, back->stopDistance + back->detectRadius + 0.5f);
+  }
+
+  // The way clears: they drive off in turn, none running into the one in front.
+  Destroy(blocker);
+  float closest = Mathf::Infinity;
+  for (int frame = 0; frame < 60 * 8; ++frame) {
+    Step();
+    closest = std::min({closest, z(first) - z(second), z(second) - z(third)});
+  }
+  EXPECT_GT(closest, first->frontOffset * 2.0f);
+  EXPECT_GT(z(third), 60.0f);
+
+  // A car that is gone leaves its lane.
+  Destroy(second->gameObject());
+  Step();
+  EXPECT_EQ(lane->carCount(), 2);
 }
 
 TEST_F(TrafficTest, APedestrianWalksAnOpenPathBackAndForth) {

@@ -204,5 +204,74 @@ TEST_F(PhysicsWorldTest, CollidersFollowTheirBodyAndScenery) {
   EXPECT_EQ(hit.collider, ear);
 }
 
+TEST_F(PhysicsWorldTest, SceneryIsFoundWhereverItWasMovedAfterStandingStill) {
+  // The scenery stands still for a while (so the world stops looking at it), then one kind of
+  // change; the next step must find the box where the change put it.
+  struct Case {
+    const char* what;
+    void (*change)(GameObject* holder, GameObject* box, GameObject* other);
+    Vector3 expected;  // where the box's top centre now is
+    int layerMask;
+  };
+  const Case cases[] = {
+      {"its holder moved",
+       [](GameObject* h, GameObject*, GameObject*) {
+         h->transform()->set_position({20, 0, 0});
+       },
+       {20, 1, 0},
+       ~0},
+      {"its holder turned",
+       [](GameObject* h, GameObject*, GameObject*) {
+         h->transform()->set_rotation(Quaternion::Euler(180, 0, 0));
+       },
+       {0, 0, 0},
+       ~0},
+      {"it moved itself",
+       [](GameObject*, GameObject* b, GameObject*) {
+         b->transform()->set_localPosition({0, 0.5f, 30});
+       },
+       {0, 1, 30},
+       ~0},
+      {"it went under another parent",
+       [](GameObject*, GameObject* b, GameObject* o) {
+         b->transform()->SetParent(o->transform(), false);
+       },
+       {-40, 1, 0},
+       ~0},
+      {"it grew",
+       [](GameObject*, GameObject* b, GameObject*) {
+         b->transform()->set_localScale({1, 3, 1});
+       },
+       {0, 2, 0},
+       ~0},
+      {"its layer changed",
+       [](GameObject*, GameObject* b, GameObject*) { b->set_layer(5); },
+       {0, 1, 0},
+       1 << 5},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto* holder = Build([] { return GameObject::Create("Holder"); });
+    auto* other = Build([] { return GameObject::Create("Other", Vector3{-40, 0, 0}); });
+    auto* box = Build([&] {
+      auto* g = GameObject::Create("Box", holder->transform());
+      g->transform()->set_localPosition({0, 0.5f, 0});
+      g->AddComponent<BoxCollider>()->set_size({1, 1, 1});
+      return g;
+    });
+    Steps(5);
+    k.change(holder, box, other);
+    Steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(
+        Physics::Raycast(k.expected + Vector3{0, 10, 0}, {0, -1, 0}, hit, 20.0f, k.layerMask));
+    EXPECT_EQ(hit.collider->gameObject(), box);
+    EXPECT_NEAR(hit.point.y, k.expected.y, 1e-3f);
+    Engine::Current().DestroyImmediate(holder);
+    Engine::Current().DestroyImmediate(other);
+    Steps(1);
+  }
+}
+
 }  // namespace
 }  // namespace cs::test

@@ -1,13 +1,13 @@
 // Ray casts, sphere casts and overlap tests.
 
+#include <LinearMath/btAlignedAllocator.h>
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <new>
-
-#include <LinearMath/btAlignedAllocator.h>
 
 #include "physics_fixture.h"
 
@@ -19,7 +19,9 @@ void* CountedBulletAlloc(size_t n) {
   g_bullet_allocs.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(n);
 }
-void BulletFree(void* p) { std::free(p); }
+void BulletFree(void* p) {
+  std::free(p);
+}
 // Installed before any Bullet object exists.
 const bool g_installed = [] {
   btAlignedAllocSetCustom(CountedBulletAlloc, BulletFree);
@@ -42,10 +44,18 @@ void* operator new[](std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
 #endif
 
 namespace cs::test {
@@ -79,7 +89,7 @@ class QueriesTest : public PhysicsTest {
 
 TEST_F(QueriesTest, RaycastReportsTheNearestHitWithItsDetails) {
   RaycastHit hit;
-  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit));  // direction need not be unit
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 2}, hit));       // direction need not be unit
   EXPECT_EQ(hit.collider, trigger->GetComponent<BoxCollider>());  // triggers count by default
   EXPECT_NEAR(hit.distance, 2.5f, 1e-3f);
   EXPECT_NEAR(hit.point.z, 2.5f, 1e-3f);
@@ -179,8 +189,8 @@ TEST_F(QueriesTest, SphereCastMeetsFacesOneRadiusEarly) {
   ASSERT_TRUE(Physics::SphereCast({0, 0, 2.8f}, 0.5f, {0, 0, 1}, hit));
   EXPECT_EQ(hit.collider->gameObject()->name(), "Layered");
   // Capsules sweep too.
-  EXPECT_TRUE(Physics::CapsuleCast({0, -3, 0}, {0, 3, 0}, 0.3f, {0, 0, 1}, hit, 20.0f,
-                                   1 << 0, QueryTriggerInteraction::Ignore));
+  EXPECT_TRUE(Physics::CapsuleCast({0, -3, 0}, {0, 3, 0}, 0.3f, {0, 0, 1}, hit, 20.0f, 1 << 0,
+                                   QueryTriggerInteraction::Ignore));
   EXPECT_NEAR(hit.distance, 9.2f, 0.02f);
 }
 
@@ -220,6 +230,59 @@ TEST_F(QueriesTest, BufferQueriesDoNotAllocateOnceWarm) {
     Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit);
   };
   Steps(2);
+  run();
+  long news = g_news.load(), bullet = g_bullet_allocs.load();
+  for (int i = 0; i < 100; ++i) run();
+  if (CS_COUNT_NEW) {
+    EXPECT_EQ(g_news.load() - news, 0);
+  }
+  EXPECT_EQ(g_bullet_allocs.load() - bullet, 0);
+}
+
+TEST_F(QueriesTest, QueriesStartingAtABodyOfManyPartsFindThePartAndDoNotAllocate) {
+  // A car-like body of two boxes side by side; queries that start touching it are what a
+  // traffic car's look-ahead does when it closes up to the car in front.
+  Build([] {
+    auto* root = GameObject::Create("Van", Vector3{20, 0, 0});
+    root->AddComponent<Rigidbody>()->set_isKinematic(true);
+    auto* left = GameObject::Create("Left", root->transform());
+    left->transform()->set_localPosition({-1, 0, 0});
+    left->AddComponent<BoxCollider>()->set_size({1.5f, 1, 4});
+    auto* right = GameObject::Create("Right", root->transform());
+    right->transform()->set_localPosition({1, 0, 0});
+    right->AddComponent<BoxCollider>()->set_size({1.5f, 1, 4});
+    return root;
+  });
+  Steps(2);
+  auto names = [](const std::vector<Collider*>& cs) {
+    std::vector<std::string> n;
+    for (Collider* c : cs) n.push_back(c->gameObject()->name());
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+  EXPECT_EQ(names(Physics::OverlapSphere({21.5f, 0, 0}, 0.3f)),
+            (std::vector<std::string>{"Right"}));
+  EXPECT_EQ(names(Physics::OverlapSphere({20, 0, 0}, 0.2f)), (std::vector<std::string>{}))
+      << "the gap between the parts";
+  EXPECT_EQ(names(Physics::OverlapSphere({20, 0, 0}, 0.4f)),
+            (std::vector<std::string>{"Left", "Right"}));
+  EXPECT_EQ(names(Physics::OverlapBox({18.5f, 0, 2.2f}, {0.3f, 0.3f, 0.3f})),
+            (std::vector<std::string>{"Left"}));
+  // A cast that starts inside one part reports it at distance 0 and does not stop there.
+  std::array<RaycastHit, 8> hits;
+  int n = Physics::SphereCastNonAlloc({19, 0, 1}, 0.3f, {1, 0, 0}, hits, 5.0f);
+  ASSERT_EQ(n, 2);
+  EXPECT_EQ(hits[0].collider->gameObject()->name(), "Left");
+  EXPECT_FLOAT_EQ(hits[0].distance, 0.0f);
+  EXPECT_EQ(hits[1].collider->gameObject()->name(), "Right");
+  EXPECT_NEAR(hits[1].distance, 0.95f, 0.05f);
+
+  std::array<Collider*, 8> found;
+  auto run = [&] {
+    Physics::SphereCastNonAlloc({19, 0, 1}, 0.3f, {1, 0, 0}, hits, 5.0f);
+    Physics::SphereCastNonAlloc({20, 0, -3}, 0.6f, {0, 0, 1}, hits, 9.0f);
+    Physics::OverlapSphereNonAlloc({20, 0, 0}, 0.4f, found);
+  };
   run();
   long news = g_news.load(), bullet = g_bullet_allocs.load();
   for (int i = 0; i < 100; ++i) run();
@@ -284,29 +347,45 @@ TEST_F(QueriesTest, ShapesFollowSizeCentreDirectionAndScale) {
     Vector3 min, max;  // world bounds for an object at (100, 0, 0)
   };
   const Case cases[] = {
-      {"box", [](GameObject* g) {
+      {"box",
+       [](GameObject* g) {
          auto* b = g->AddComponent<BoxCollider>();
          b->set_size({2, 4, 6});
          b->set_center({1, 0, 0});
          return b;
-       }, {1, 1, 1}, {100, -2, -3}, {102, 2, 3}},
-      {"scaled box", [](GameObject* g) {
+       },
+       {1, 1, 1},
+       {100, -2, -3},
+       {102, 2, 3}},
+      {"scaled box",
+       [](GameObject* g) {
          auto* b = g->AddComponent<BoxCollider>();
          b->set_center({1, 0, 0});
          return b;
-       }, {2, 3, 4}, {101, -1.5f, -2}, {103, 1.5f, 2}},
-      {"sphere", [](GameObject* g) {
+       },
+       {2, 3, 4},
+       {101, -1.5f, -2},
+       {103, 1.5f, 2}},
+      {"sphere",
+       [](GameObject* g) {
          auto* s = g->AddComponent<SphereCollider>();
          s->set_radius(1);
          return s;
-       }, {1, 3, 2}, {97, -3, -3}, {103, 3, 3}},
-      {"capsule along x", [](GameObject* g) {
+       },
+       {1, 3, 2},
+       {97, -3, -3},
+       {103, 3, 3}},
+      {"capsule along x",
+       [](GameObject* g) {
          auto* c = g->AddComponent<CapsuleCollider>();
          c->set_radius(0.5f);
          c->set_height(4);
          c->set_direction(0);
          return c;
-       }, {1, 1, 1}, {98, -0.5f, -0.5f}, {102, 0.5f, 0.5f}},
+       },
+       {1, 1, 1},
+       {98, -0.5f, -0.5f},
+       {102, 0.5f, 0.5f}},
   };
   for (const Case& c : cases) {
     Collider* col = Build([&] {
