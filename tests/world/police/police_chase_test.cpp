@@ -17,17 +17,19 @@ TEST_F(PoliceChaseTest, TwoStarsBringAChaseThePlayerEndsInAStolenPoliceCar) {
   ASSERT_TRUE(mini);
   ASSERT_TRUE(BoardCar(mini));
 
-  // Two stars: police cars of kind 1 (two officers each) come round the player.
+  // Off south and east through the car park, out onto the road along its east side and left at
+  // the junction south of it (the tank stands in the road west of it).
+  ASSERT_TRUE(DriveThrough(
+      {Vector3(-74, 0, -12), Vector3(-50, 0, -12), Vector3(-36, 0, -28), Vector3(-30, 0, -37)},
+      0.5f, 30.0));
+
+  // Two stars: police cars of kind 1 (two officers each) come round the player, who drives on
+  // east along the road.
   police->AddCrime(11);
   Step();
   EXPECT_EQ(police->currentStars, 2);
   ASSERT_TRUE(StepUntil([&] { return police->listOfCars.size() >= 2; }, 1.0));
-
-  // Off south and east through the car park, out onto the road along its east side, left at
-  // the junction south of it and east along the road (the tank stands in the road west of it).
-  ASSERT_TRUE(DriveThrough({Vector3(-74, 0, -12), Vector3(-50, 0, -12), Vector3(-36, 0, -28),
-                            Vector3(-30, 0, -37), Vector3(20, 0, -37)},
-                           0.5f, 30.0));
+  ASSERT_TRUE(DriveThrough({Vector3(20, 0, -37)}, 0.5f, 30.0));
   // Brakes to a stop.
   auto* miniDrive = mini->GetComponent<CarController>();
   TouchInput::SetAxis("Vertical", -1.0f);
@@ -40,9 +42,17 @@ TEST_F(PoliceChaseTest, TwoStarsBringAChaseThePlayerEndsInAStolenPoliceCar) {
   // The police catch up and let their crews out near the car.
   ASSERT_TRUE(StepUntil([&] { return !OfficersOnFoot().empty(); }, 40.0))
       << "no crew got out; the player is at " << stoppedAt.x << ", " << stoppedAt.z;
-  Ref<PoliceCar> emptied;
-  for (const Ref<GameObject>& c : police->listOfCars)
-    if (c && !c->GetComponent<PoliceCar>()->enabled()) emptied = c->GetComponent<PoliceCar>();
+  // A car that stopped next to the player on the way out may have let its crew out back there
+  // and been cleared away since: wait for one the crew left here.
+  auto emptiedCar = [&]() -> PoliceCar* {
+    for (const Ref<GameObject>& c : police->listOfCars)
+      if (c && !c->GetComponent<PoliceCar>()->enabled()) return c->GetComponent<PoliceCar>();
+    return nullptr;
+  };
+  ASSERT_TRUE(StepUntil([&] { return emptiedCar() != nullptr; }, 40.0))
+      << "no police car was left by its crew; the player is at " << stoppedAt.x << ", "
+      << stoppedAt.z;
+  Ref<PoliceCar> emptied = emptiedCar();
   ASSERT_TRUE(emptied);
   EXPECT_LT(Vector3::Distance(emptied->transform()->position(), stoppedAt), 25.0f);
 
@@ -105,8 +115,12 @@ TEST_F(PoliceChaseTest, TwoStarsBringAChaseThePlayerEndsInAStolenPoliceCar) {
   const Vector3 from = emptied->transform()->position();
   TouchInput::SetAxis("Horizontal", 0.0f);
   TouchInput::SetAxis("Vertical", 1.0f);
-  StepSeconds(4.0);
+  // Three officers keep shooting at the car: it only has to get clear before it is wrecked.
+  StepUntil(
+      [&] { return !emptied || Vector3::Distance(emptied->transform()->position(), from) > 15.0f; },
+      4.0);
   TouchInput::SetAxis("Vertical", 0.0f);
+  ASSERT_TRUE(emptied) << "the police car was shot to pieces before it got away";
   EXPECT_GT(Vector3::Distance(emptied->transform()->position(), from), 15.0f);
   EXPECT_EQ(gc->CurrentPlayerTransform(), emptied->transform());
   // The officers shot at the car while the player sat in it.
