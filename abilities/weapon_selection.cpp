@@ -36,7 +36,6 @@ constexpr Slot kSlots[WeaponSelection::kSlotCount] = {
 
 constexpr int kChargesPerAd = 3;
 
-
 bool IsLockedSlot(int slot) {
   return slot >= 2 && slot < WeaponSelection::kSlotCount;
 }

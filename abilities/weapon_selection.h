@@ -10,9 +10,9 @@
 // character's "Dash" animation for a second; with no charge left the button offers a rewarded
 // ad worth three more charges instead.
 //
-// Callbacks: OnEnable takes the live session (GameSession::Current()) and refreshes the ad badges (Start does it
-// again, for a scene whose controller woke after this); Update turns the hardware keys 1 to 5
-// into slots 0 to 4; OnDisable ends a dash cut short by hiding the on-foot controls.
+// Callbacks: OnEnable takes the live session (GameSession::Current()) and refreshes the ad badges
+// (Start does it again, for a scene whose controller woke after this); Update turns the hardware
+// keys 1 to 5 into slots 0 to 4; OnDisable ends a dash cut short by hiding the on-foot controls.
 
 #include <vector>
 

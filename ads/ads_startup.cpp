@@ -18,7 +18,8 @@ void AdsStartup::ListenToServices() {
   static bool listening = false;
   if (listening) return;
   listening = true;
-  QXAnalysisManager::RemoteValuesActivated.AddListener([] { QXRemoteConfig::FetchRemoteVariables(); });
+  QXAnalysisManager::RemoteValuesActivated.AddListener(
+      [] { QXRemoteConfig::FetchRemoteVariables(); });
   QX_NotificationPermission::OnSystemDialogShown.AddListener(
       [] { AdConstants::IsAdWasShowing = true; });
 }

@@ -54,8 +54,7 @@ void QXRemoteConfig::KeepInRange() {
       {"Inter_timer_ad", &Inter_timer_ad, kCompiled.Inter_timer_ad, kMinAdTimerSeconds, 24 * 3600},
       {"Rate_us_popup", &Rate_us_popup, kCompiled.Rate_us_popup, 0, 24 * 3600},
       {"adDelayTime_sdk", &adDelayTime_sdk, kCompiled.adDelayTime_sdk, 0, 3600},
-      {"character_health_max", &character_health_max, kCompiled.character_health_max, 1,
-       1000000},
+      {"character_health_max", &character_health_max, kCompiled.character_health_max, 1, 1000000},
   };
   for (const Range& r : ranges) {
     if (*r.value >= r.min && *r.value <= r.max) continue;

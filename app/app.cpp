@@ -195,7 +195,8 @@ bool StartGame(const AppOptions& opt, bool freshStart, const ReplayStart& replay
     for (const LogLine& line : capture.Lines()) {
       if (line.type == LogType::Log) continue;
       early.push_back(line);
-      if (!opt.verbose && opt.headless) std::fprintf(stderr, "city-sandbox: %s\n", line.text.c_str());
+      if (!opt.verbose && opt.headless)
+        std::fprintf(stderr, "city-sandbox: %s\n", line.text.c_str());
     }
     if (!loaded) return false;
   }
@@ -451,7 +452,9 @@ int RunApp(const AppOptions& opt, const std::string& argv0) {
 #endif
   std::string script;
   if (!opt.script.empty() && !ReadFile(opt.script, script)) {
-    std::fprintf(stderr, "city-sandbox: cannot read the scenario %s (missing, unreadable or over 8 MB)\n", opt.script.c_str());
+    std::fprintf(stderr,
+                 "city-sandbox: cannot read the scenario %s (missing, unreadable or over 8 MB)\n",
+                 opt.script.c_str());
     return kExitUsage;
   }
   Log::SetConsole(opt.verbose || !opt.headless);

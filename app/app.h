@@ -48,8 +48,8 @@ constexpr int kExitUsage = 2;
 std::string DefaultConfigPath(const std::string& argv0);
 
 // Reads the shipped configuration, lays a --config file over it and applies the --set
-// overrides (unknown keys and values of the wrong kind are warnings). False (with the reason) when a file that was
-// asked for cannot be read or an override is malformed.
+// overrides (unknown keys and values of the wrong kind are warnings). False (with the reason) when
+// a file that was asked for cannot be read or an override is malformed.
 bool LoadAppConfig(const AppOptions& opt, Config& config, std::string& error);
 
 // Runs the game with these options; returns the process exit code.

@@ -1,6 +1,7 @@
 // city-sandbox: the windowed game, or the same game headless on a virtual clock.
-#include <CLI/CLI.hpp>
 #include <sys/stat.h>
+
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
 

@@ -77,9 +77,8 @@ void AddDeviceCommands(ScenarioRunner& runner) {
         return false;
       }
     Vector3 at{static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
-    Quaternion facing = c.args.size() > 4
-                            ? Quaternion::Euler(0.0f, static_cast<float>(v[3]), 0.0f)
-                            : go->transform()->rotation();
+    Quaternion facing = c.args.size() > 4 ? Quaternion::Euler(0.0f, static_cast<float>(v[3]), 0.0f)
+                                          : go->transform()->rotation();
     go->transform()->SetPositionAndRotation(at, facing);
     return true;
   });

@@ -18,8 +18,7 @@
 
 namespace cs {
 
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 void MainMenu::Awake() {
   Instance = this;

@@ -17,7 +17,6 @@ namespace cs {
 
 namespace {
 
-
 // Shows child 0 (the selection mark) of exactly the button at `index`.
 void MarkOnly(const std::vector<Ref<Button>>& buttons, int index) {
   for (size_t i = 0; i < buttons.size(); ++i) {

@@ -46,8 +46,7 @@ double g_dispatch_ns = 0, g_allocs_per_frame = 0, g_resume_ns = 0, g_wait_ns = 0
 
 // Mean wall time of `frames` further frames, after warming up and the benchmark's own loop;
 // `allocsPerFrame`, when given, gets the heap allocations per timed frame.
-double NsPerFrame(World& w, benchmark::State& state, int frames,
-                  double* allocsPerFrame = nullptr) {
+double NsPerFrame(World& w, benchmark::State& state, int frames, double* allocsPerFrame = nullptr) {
   for (int i = 0; i < 10; ++i) w.Frame();
   for (auto _ : state) w.Frame();
   long long a0 = g_allocs.load();
@@ -88,10 +87,14 @@ double SequenceNs(benchmark::State& state, Sequence (Waiter::*seq)()) {
   return (NsPerFrame(w, state, 1000) - g_empty_ns) / kObjects;
 }
 
-void BM_ResumeSequences(benchmark::State& state) { g_resume_ns = SequenceNs(state, &Waiter::Loop); }
+void BM_ResumeSequences(benchmark::State& state) {
+  g_resume_ns = SequenceNs(state, &Waiter::Loop);
+}
 BENCHMARK(BM_ResumeSequences);
 
-void BM_WaitingSequences(benchmark::State& state) { g_wait_ns = SequenceNs(state, &Waiter::Sleep); }
+void BM_WaitingSequences(benchmark::State& state) {
+  g_wait_ns = SequenceNs(state, &Waiter::Sleep);
+}
 BENCHMARK(BM_WaitingSequences);
 
 }  // namespace

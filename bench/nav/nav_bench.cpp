@@ -22,10 +22,10 @@ namespace {
 
 using namespace cs;
 
-constexpr int kBlocks = 10;          // blocks per side
-constexpr float kPitch = 100.0f;     // block plus one road
-constexpr float kRoad = 16.0f;       // road width
-constexpr float kKerb = 0.15f;       // pavement height over the road
+constexpr int kBlocks = 10;       // blocks per side
+constexpr float kPitch = 100.0f;  // block plus one road
+constexpr float kRoad = 16.0f;    // road width
+constexpr float kKerb = 0.15f;    // pavement height over the road
 
 struct City {
   VirtualClock clock;
@@ -117,7 +117,8 @@ void BM_NavAgents50Update(benchmark::State& state) {
     Vector3 p = a->transform()->position();
     Vector3 d{Random::Range(-60.0f, 60.0f), 0.0f, Random::Range(-60.0f, 60.0f)};
     NavMeshHit hit;
-    if (NavMesh::SamplePosition(p + d, hit, 10.0f, NavMesh::AllAreas)) a->SetDestination(hit.position);
+    if (NavMesh::SamplePosition(p + d, hit, 10.0f, NavMesh::AllAreas))
+      a->SetDestination(hit.position);
   };
   for (auto* a : agents) retarget(a);
   auto& time = city.engine->mutableTime();
@@ -134,7 +135,8 @@ void BM_NavAgents50Update(benchmark::State& state) {
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     frame();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    times.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
   }
   std::sort(times.begin(), times.end());
   g_update_ms = times[times.size() / 2];

@@ -79,9 +79,9 @@ class Collect : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-      us[r.run_name.function_name] =
-          r.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
-          benchmark::GetTimeUnitMultiplier(r.time_unit);
+      us[r.run_name.function_name] = r.GetAdjustedRealTime() *
+                                     benchmark::GetTimeUnitMultiplier(benchmark::kMicrosecond) /
+                                     benchmark::GetTimeUnitMultiplier(r.time_unit);
     }
   }
   std::map<std::string, double> us;

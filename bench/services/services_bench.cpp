@@ -189,8 +189,9 @@ void BM_TweenUpdate(benchmark::State& state) {
     constexpr int kPasses = 2000;
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < kPasses; ++i) tweens.OnUpdate();
-    double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0)
-                    .count() / kPasses;
+    double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count() /
+        kPasses;
     best = std::min(best, ns);
   }
   g_tween_ns = best / std::max(1, tweens.activeCount());

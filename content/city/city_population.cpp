@@ -201,8 +201,7 @@ void PlaceTraffic(Transform* root, const CityLayout& layout, Templates& template
   }
 }
 
-void PlacePedestrians(Transform* root, const CityLayout& layout, Templates& templates,
-                      int count) {
+void PlacePedestrians(Transform* root, const CityLayout& layout, Templates& templates, int count) {
   auto* group = GameObject::Create("Pedestrians", root);
   std::vector<PedestrianPath*> paths;
   for (const CityRoute& route : layout.paths) {

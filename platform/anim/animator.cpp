@@ -24,7 +24,9 @@ void Guarded(const Animator* a, const char* what, F&& f) {
   }
 }
 
-uint64_t FrameNow() { return Engine::HasCurrent() ? Engine::Current().frameCount() : 0; }
+uint64_t FrameNow() {
+  return Engine::HasCurrent() ? Engine::Current().frameCount() : 0;
+}
 
 bool TypeAccepts(PT have, PT want) {
   return have == want;
@@ -95,8 +97,7 @@ void Animator::MakeBehaviours() {
 
 int Animator::Param(std::string_view name, PT type, bool warn) const {
   int i = controller_ ? controller_->FindParameter(name) : -1;
-  if (i >= 0 && TypeAccepts(controller_->parameters()[static_cast<size_t>(i)].type, type))
-    return i;
+  if (i >= 0 && TypeAccepts(controller_->parameters()[static_cast<size_t>(i)].type, type)) return i;
   if (warn && controller_) {
     for (const auto& w : warned_)
       if (w == name) return -1;
@@ -215,7 +216,9 @@ AnimatorStateInfo Animator::Info() const {
   return info;
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int /*layer*/) const { return Info(); }
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int /*layer*/) const {
+  return Info();
+}
 
 bool Animator::Play(std::string_view stateName, float normalizedTime) {
   int s = controller_ ? controller_->FindState(stateName) : -1;
@@ -279,12 +282,24 @@ bool Animator::Conditions(const AnimatorTransition& t) const {
     float num = p.type == PT::Float ? v.f : static_cast<float>(v.i);
     bool ok = false;
     switch (c.mode) {
-      case AnimatorConditionMode::If: ok = v.b; break;
-      case AnimatorConditionMode::IfNot: ok = !v.b; break;
-      case AnimatorConditionMode::Greater: ok = num > c.threshold; break;
-      case AnimatorConditionMode::Less: ok = num < c.threshold; break;
-      case AnimatorConditionMode::Equals: ok = v.i == static_cast<int>(c.threshold); break;
-      case AnimatorConditionMode::NotEqual: ok = v.i != static_cast<int>(c.threshold); break;
+      case AnimatorConditionMode::If:
+        ok = v.b;
+        break;
+      case AnimatorConditionMode::IfNot:
+        ok = !v.b;
+        break;
+      case AnimatorConditionMode::Greater:
+        ok = num > c.threshold;
+        break;
+      case AnimatorConditionMode::Less:
+        ok = num < c.threshold;
+        break;
+      case AnimatorConditionMode::Equals:
+        ok = v.i == static_cast<int>(c.threshold);
+        break;
+      case AnimatorConditionMode::NotEqual:
+        ok = v.i != static_cast<int>(c.threshold);
+        break;
     }
     if (!ok) return false;
   }
@@ -433,15 +448,21 @@ void Animator::SetIKRotationWeight(AvatarIKGoal g, float w) {
   goals_[GoalIndex(g)].rotationWeight = std::clamp(w, 0.0f, 1.0f);
   ik_touched_ |= static_cast<uint8_t>(1u << GoalIndex(g));
 }
-Vector3 Animator::GetIKPosition(AvatarIKGoal g) const { return goals_[GoalIndex(g)].position; }
-Quaternion Animator::GetIKRotation(AvatarIKGoal g) const { return goals_[GoalIndex(g)].rotation; }
+Vector3 Animator::GetIKPosition(AvatarIKGoal g) const {
+  return goals_[GoalIndex(g)].position;
+}
+Quaternion Animator::GetIKRotation(AvatarIKGoal g) const {
+  return goals_[GoalIndex(g)].rotation;
+}
 float Animator::GetIKPositionWeight(AvatarIKGoal g) const {
   return goals_[GoalIndex(g)].positionWeight;
 }
 float Animator::GetIKRotationWeight(AvatarIKGoal g) const {
   return goals_[GoalIndex(g)].rotationWeight;
 }
-void Animator::SetLookAtPosition(Vector3 p) { look_at_ = p; }
+void Animator::SetLookAtPosition(Vector3 p) {
+  look_at_ = p;
+}
 void Animator::SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight,
                                float clampWeight) {
   look_weight_ = std::clamp(weight, 0.0f, 1.0f);

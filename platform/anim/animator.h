@@ -203,7 +203,10 @@ class Animator : public Behaviour {
     T& Push() {
       if (slots.empty()) slots.resize(N);
       T& s = slots[static_cast<size_t>((head + count) % N)];
-      if (count < N) ++count; else head = (head + 1) % N;
+      if (count < N)
+        ++count;
+      else
+        head = (head + 1) % N;
       return s;
     }
     const T& operator[](int i) const { return slots[static_cast<size_t>((head + i) % N)]; }

@@ -5,8 +5,8 @@
 
 namespace cs {
 
-AnimatorTransition& AnimatorTransition::When(AnimatorConditionMode mode,
-                                             std::string_view parameter, float threshold) {
+AnimatorTransition& AnimatorTransition::When(AnimatorConditionMode mode, std::string_view parameter,
+                                             float threshold) {
   conditions.push_back({mode, std::string(parameter), threshold, -1});
   return *this;
 }

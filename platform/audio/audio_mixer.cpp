@@ -19,7 +19,9 @@ const AudioMixer::Parameter* AudioMixer::Find(std::string_view name) const {
   return nullptr;
 }
 
-bool AudioMixer::HasParameter(std::string_view name) const { return Find(name) != nullptr; }
+bool AudioMixer::HasParameter(std::string_view name) const {
+  return Find(name) != nullptr;
+}
 
 bool AudioMixer::SetFloat(std::string_view name, float value) {
   auto* p = const_cast<Parameter*>(Find(name));

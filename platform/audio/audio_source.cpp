@@ -82,12 +82,16 @@ void AudioSource::PlayOneShot(AudioClip* c, float volumeScale) {
   s->StartOneShot(this, c, volumeScale);
 }
 
-bool AudioSource::isPlaying() const { return playing_ || one_shots_active_ > 0; }
+bool AudioSource::isPlaying() const {
+  return playing_ || one_shots_active_ > 0;
+}
 
 void AudioSource::OnEnable() {
   if (play_on_awake_ && clip_) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+  Stop();
+}
 
 }  // namespace cs

@@ -38,11 +38,11 @@ class AudioSystem : public EngineSystem {
 
   struct PlayRecord {
     uint64_t frame;
-    double time;           // unscaled time of the play
-    std::string source;    // the source's object name
-    std::string clip;      // empty when the source had no clip
+    double time;         // unscaled time of the play
+    std::string source;  // the source's object name
+    std::string clip;    // empty when the source had no clip
     bool oneShot;
-    float volume;          // source volume (x scale for one-shots)
+    float volume;  // source volume (x scale for one-shots)
     float pitch;
   };
   // Every Play and PlayOneShot, oldest first (the oldest are dropped past a few thousand).

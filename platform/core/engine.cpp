@@ -48,8 +48,12 @@ Engine::~Engine() {
   ObjectHeapCollector::Get().Collect(0);
 }
 
-Engine& Engine::Current() { return *g_current; }
-bool Engine::HasCurrent() { return g_current != nullptr; }
+Engine& Engine::Current() {
+  return *g_current;
+}
+bool Engine::HasCurrent() {
+  return g_current != nullptr;
+}
 
 void Engine::AddSystem(std::type_index t, std::unique_ptr<EngineSystem> s) {
   systems_by_type_[t] = s.get();
@@ -138,9 +142,15 @@ void Engine::Dispatch(int list) {
     if (!b) continue;
     try {
       switch (list) {
-        case kUpdate: b->Update(); break;
-        case kFixed: b->FixedUpdate(); break;
-        default: b->LateUpdate(); break;
+        case kUpdate:
+          b->Update();
+          break;
+        case kFixed:
+          b->FixedUpdate();
+          break;
+        default:
+          b->LateUpdate();
+          break;
       }
     } catch (const std::exception& e) {
       Log::Exception("'" + b->name() + "' threw: " + e.what());
@@ -272,7 +282,9 @@ void Engine::SetActiveRecursive(GameObject* go, bool parentActive, bool wasActiv
   }
 }
 
-void Engine::BeginBuild() { ++build_depth_; }
+void Engine::BeginBuild() {
+  ++build_depth_;
+}
 
 void Engine::EndBuild() {
   if (build_depth_ == 0) return;
@@ -285,7 +297,9 @@ void Engine::EndBuild() {
 
 // ---------------------------------------------------------------- scenes
 
-void Engine::SetBuildList(std::vector<SceneDefinition> scenes) { build_list_ = std::move(scenes); }
+void Engine::SetBuildList(std::vector<SceneDefinition> scenes) {
+  build_list_ = std::move(scenes);
+}
 
 bool Engine::LoadScene(std::string_view name) {
   for (size_t i = 0; i < build_list_.size(); ++i)
@@ -421,9 +435,15 @@ GameObject* Engine::Find(std::string_view nameOrPath) const {
 
 // ---------------------------------------------------------------- destruction
 
-void Destroy(GameObject* go, float delay) { Engine::Current().Destroy(go, delay); }
-void Destroy(Component* c, float delay) { Engine::Current().Destroy(c, delay); }
-void DontDestroyOnLoad(GameObject* go) { Engine::Current().DontDestroyOnLoad(go); }
+void Destroy(GameObject* go, float delay) {
+  Engine::Current().Destroy(go, delay);
+}
+void Destroy(Component* c, float delay) {
+  Engine::Current().Destroy(c, delay);
+}
+void DontDestroyOnLoad(GameObject* go) {
+  Engine::Current().DontDestroyOnLoad(go);
+}
 
 void Engine::Destroy(GameObject* go, float delay) {
   if (!go) return;
@@ -562,8 +582,8 @@ void Engine::Invoke(Behaviour* b, std::string_view name, float delay, float repe
                  "' couldn't be called.");
     return;
   }
-  invokes_.push_back({Ref<Behaviour>(b), std::string(name), time_.time + std::max(0.0f, delay),
-                      repeat, true});
+  invokes_.push_back(
+      {Ref<Behaviour>(b), std::string(name), time_.time + std::max(0.0f, delay), repeat, true});
   ++b->invoke_count_;
 }
 
@@ -622,7 +642,8 @@ void Engine::SetApplicationPaused(bool paused) {
           if (c->IsBehaviour() && static_cast<Behaviour*>(c.get())->enabled())
             targets.emplace_back(static_cast<Behaviour*>(c.get()));
     for (auto& r : targets)
-      if (Behaviour* b = r.get()) Guarded(b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
+      if (Behaviour* b = r.get())
+        Guarded(b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
   }
 }
 

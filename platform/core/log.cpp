@@ -1,17 +1,16 @@
 #include "platform/core/log.h"
 
+#include <fcntl.h>
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
-
-#include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
-#include <system_error>
 #include <memory>
+#include <system_error>
 #include <utility>
 
 #include "platform/core/main_thread_queue.h"
@@ -94,10 +93,9 @@ void Log::AddFileSink(const std::string& path) {
     // Each line reaches the file at once: a killed run keeps everything it wrote.
     s.file_logger->flush_on(spdlog::level::trace);
     std::error_code ec;
-    std::filesystem::permissions(path,
-                                 std::filesystem::perms::owner_read |
-                                     std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace, ec);
+    std::filesystem::permissions(
+        path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::perm_options::replace, ec);
   } catch (const spdlog::spdlog_ex& e) {
     s.console_logger->error("log file {} could not be opened: {}", path, e.what());
   }

@@ -10,7 +10,9 @@ const std::string kEmpty;
 
 Object::Object() : lifeline_(std::make_shared<Lifeline>(Lifeline{this})), id_(g_next_id++) {}
 
-Object::~Object() { lifeline_.reset(); }
+Object::~Object() {
+  lifeline_.reset();
+}
 
 void* Object::operator new(std::size_t size) {
   return ObjectHeapCollector::Get().Allocate(size);
@@ -19,7 +21,9 @@ void Object::operator delete(void* p, std::size_t size) {
   ObjectHeapCollector::Get().Release(p, size);
 }
 
-const std::string& Object::name() const { return kEmpty; }
+const std::string& Object::name() const {
+  return kEmpty;
+}
 void Object::set_name(std::string) {}
 
 }  // namespace cs

@@ -41,7 +41,7 @@ template <typename T>
 class Ref {
  public:
   Ref() = default;
-  Ref(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
+  Ref(std::nullptr_t) {}   // NOLINT(google-explicit-constructor)
   Ref(T* p) { reset(p); }  // NOLINT(google-explicit-constructor)
   template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
   Ref(const Ref<U>& o) {  // NOLINT(google-explicit-constructor)

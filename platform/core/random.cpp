@@ -10,7 +10,9 @@ uint64_t SplitMix(uint64_t& x) {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
   return z ^ (z >> 31);
 }
-uint64_t Rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+uint64_t Rotl(uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 }  // namespace
 
 void Rng::Seed(uint64_t seed) {
@@ -41,7 +43,9 @@ float Rng::Range(float min, float max) {
   return min + (max - min) * t;
 }
 
-float Rng::Value() { return Range(0.0f, 1.0f); }
+float Rng::Value() {
+  return Range(0.0f, 1.0f);
+}
 
 Vector3 Rng::InsideUnitSphere() {
   for (;;) {

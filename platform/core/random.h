@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "platform/math/quaternion.h"
 #include "platform/math/vector2.h"
 #include "platform/math/vector3.h"
-#include "platform/math/quaternion.h"
 
 namespace cs {
 

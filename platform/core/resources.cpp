@@ -15,7 +15,9 @@ TemplateRef MakeTemplate(std::string name, std::function<void(GameObject& root)>
   return std::make_shared<Template>(Template{std::move(name), std::move(build)});
 }
 
-void Resources::Register(const std::string& path, TemplateRef t) { Registry()[path] = std::move(t); }
+void Resources::Register(const std::string& path, TemplateRef t) {
+  Registry()[path] = std::move(t);
+}
 
 void Resources::Register(const std::string& path, std::function<void(GameObject& root)> build) {
   std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
@@ -34,7 +36,9 @@ std::vector<std::string> Resources::Paths(std::string_view folder) {
   return out;
 }
 
-void Resources::Clear() { Registry().clear(); }
+void Resources::Clear() {
+  Registry().clear();
+}
 
 GameObject* Instantiate(const TemplateRef& t, Vector3 position, Quaternion rotation,
                         Transform* parent) {

@@ -36,7 +36,9 @@ bool Suspend(Sequence::Handle h, WaitKind kind, double seconds, std::function<bo
 }
 }  // namespace detail
 
-SequenceScheduler::~SequenceScheduler() { StopEverything(); }
+SequenceScheduler::~SequenceScheduler() {
+  StopEverything();
+}
 
 SequenceScheduler::Entry* SequenceScheduler::Find(uint64_t id) const {
   auto it = by_id_.find(id);
@@ -142,7 +144,10 @@ void SequenceScheduler::Kill(Entry* e) {
   if (child) {
     if (Entry* c = Find(child)) {
       c->parent = 0;
-      if (c->running) c->stop_requested = true; else Kill(c);
+      if (c->running)
+        c->stop_requested = true;
+      else
+        Kill(c);
     }
   }
   if (depth_ == 0) Compact();
@@ -203,17 +208,22 @@ bool SequenceScheduler::IsRunning(SequenceHandle h) const {
 bool SequenceScheduler::Ready(const Entry& e) const {
   const auto& p = e.h.promise();
   switch (p.kind) {
-    case WaitKind::NextFrame: return time_->frameCount > p.frame_set;
-    case WaitKind::Scaled: return time_->frameCount > p.frame_set && time_->time >= p.until;
+    case WaitKind::NextFrame:
+      return time_->frameCount > p.frame_set;
+    case WaitKind::Scaled:
+      return time_->frameCount > p.frame_set && time_->time >= p.until;
     case WaitKind::Realtime:
       return time_->frameCount > p.frame_set && time_->unscaledTime >= p.until;
-    case WaitKind::Until: return time_->frameCount > p.frame_set && p.predicate && p.predicate();
-    case WaitKind::While: return time_->frameCount > p.frame_set && !(p.predicate && p.predicate());
+    case WaitKind::Until:
+      return time_->frameCount > p.frame_set && p.predicate && p.predicate();
+    case WaitKind::While:
+      return time_->frameCount > p.frame_set && !(p.predicate && p.predicate());
     case WaitKind::Sequence: {
       Entry* t = Find(p.wait_for);
       return !t || !t->alive;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

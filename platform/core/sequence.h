@@ -9,11 +9,11 @@
 //   StartSequence(AdBreak());
 //
 // A sequence runs synchronously up to its first wait when started. Every wait names its clock:
-// NextFrame, WaitForSeconds (scaled game time), WaitForSecondsRealtime (unscaled), WaitForEndOfFrame,
-// WaitForFixedUpdate, WaitUntil / WaitWhile (checked once a frame), or another sequence:
-// `co_await Child()` runs the child and continues when it ends; `co_await handle` waits for a
-// sequence started elsewhere. A sequence belongs to the behaviour that started it and stops with
-// that behaviour's object (deactivation or destruction).
+// NextFrame, WaitForSeconds (scaled game time), WaitForSecondsRealtime (unscaled),
+// WaitForEndOfFrame, WaitForFixedUpdate, WaitUntil / WaitWhile (checked once a frame), or another
+// sequence: `co_await Child()` runs the child and continues when it ends; `co_await handle` waits
+// for a sequence started elsewhere. A sequence belongs to the behaviour that started it and stops
+// with that behaviour's object (deactivation or destruction).
 //
 // g++ 12 destroys a lambda temporary inside a co_await expression twice. A predicate that captures
 // by value anything with a destructor (a shared_ptr, a string) must be a named awaitable:
@@ -41,7 +41,15 @@ struct SequenceHandle {
 };
 
 enum class WaitKind : uint8_t {
-  None, NextFrame, Scaled, Realtime, EndOfFrame, Fixed, Until, While, Sequence
+  None,
+  NextFrame,
+  Scaled,
+  Realtime,
+  EndOfFrame,
+  Fixed,
+  Until,
+  While,
+  Sequence
 };
 
 class Sequence {
@@ -109,13 +117,17 @@ bool Suspend(Sequence::Handle h, WaitKind kind, double seconds, std::function<bo
 
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  bool await_suspend(Sequence::Handle h) { return detail::Suspend(h, WaitKind::NextFrame, 0, {}, 0); }
+  bool await_suspend(Sequence::Handle h) {
+    return detail::Suspend(h, WaitKind::NextFrame, 0, {}, 0);
+  }
   void await_resume() const noexcept {}
 };
 struct WaitForSeconds {
   float seconds;
   bool await_ready() const noexcept { return false; }
-  bool await_suspend(Sequence::Handle h) { return detail::Suspend(h, WaitKind::Scaled, seconds, {}, 0); }
+  bool await_suspend(Sequence::Handle h) {
+    return detail::Suspend(h, WaitKind::Scaled, seconds, {}, 0);
+  }
   void await_resume() const noexcept {}
 };
 struct WaitForSecondsRealtime {
@@ -128,7 +140,9 @@ struct WaitForSecondsRealtime {
 };
 struct WaitForEndOfFrame {
   bool await_ready() const noexcept { return false; }
-  bool await_suspend(Sequence::Handle h) { return detail::Suspend(h, WaitKind::EndOfFrame, 0, {}, 0); }
+  bool await_suspend(Sequence::Handle h) {
+    return detail::Suspend(h, WaitKind::EndOfFrame, 0, {}, 0);
+  }
   void await_resume() const noexcept {}
 };
 struct WaitForFixedUpdate {
@@ -193,8 +207,8 @@ class SequenceScheduler {
     uint64_t id = 0;
     Sequence::Handle h;
     Behaviour* owner = nullptr;
-    uint64_t parent = 0;   // resumed as soon as this one ends
-    uint64_t child = 0;    // stopped together with this one
+    uint64_t parent = 0;  // resumed as soon as this one ends
+    uint64_t child = 0;   // stopped together with this one
     bool alive = true;
     bool running = false;
     bool stop_requested = false;

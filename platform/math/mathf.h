@@ -14,35 +14,89 @@ inline constexpr float Rad2Deg = 180.0f / PI;
 inline constexpr float Epsilon = 1.17549435e-38f;
 inline constexpr float Infinity = std::numeric_limits<float>::infinity();
 
-inline float Abs(float v) { return std::fabs(v); }
-inline float Min(float a, float b) { return a < b ? a : b; }
-inline float Max(float a, float b) { return a > b ? a : b; }
-inline int Min(int a, int b) { return a < b ? a : b; }
-inline int Max(int a, int b) { return a > b ? a : b; }
-inline float Sqrt(float v) { return std::sqrt(v); }
-inline float Sin(float r) { return std::sin(r); }
-inline float Cos(float r) { return std::cos(r); }
-inline float Tan(float r) { return std::tan(r); }
-inline float Asin(float v) { return std::asin(v); }
-inline float Acos(float v) { return std::acos(v); }
-inline float Atan(float v) { return std::atan(v); }
-inline float Atan2(float y, float x) { return std::atan2(y, x); }
-inline float Pow(float a, float b) { return std::pow(a, b); }
-inline float Exp(float v) { return std::exp(v); }
-inline float Floor(float v) { return std::floor(v); }
-inline float Ceil(float v) { return std::ceil(v); }
-inline float Round(float v) { return std::nearbyint(v); }  // halves go to even, as engines do
-inline int FloorToInt(float v) { return static_cast<int>(std::floor(v)); }
-inline int CeilToInt(float v) { return static_cast<int>(std::ceil(v)); }
-inline int RoundToInt(float v) { return static_cast<int>(std::nearbyint(v)); }
+inline float Abs(float v) {
+  return std::fabs(v);
+}
+inline float Min(float a, float b) {
+  return a < b ? a : b;
+}
+inline float Max(float a, float b) {
+  return a > b ? a : b;
+}
+inline int Min(int a, int b) {
+  return a < b ? a : b;
+}
+inline int Max(int a, int b) {
+  return a > b ? a : b;
+}
+inline float Sqrt(float v) {
+  return std::sqrt(v);
+}
+inline float Sin(float r) {
+  return std::sin(r);
+}
+inline float Cos(float r) {
+  return std::cos(r);
+}
+inline float Tan(float r) {
+  return std::tan(r);
+}
+inline float Asin(float v) {
+  return std::asin(v);
+}
+inline float Acos(float v) {
+  return std::acos(v);
+}
+inline float Atan(float v) {
+  return std::atan(v);
+}
+inline float Atan2(float y, float x) {
+  return std::atan2(y, x);
+}
+inline float Pow(float a, float b) {
+  return std::pow(a, b);
+}
+inline float Exp(float v) {
+  return std::exp(v);
+}
+inline float Floor(float v) {
+  return std::floor(v);
+}
+inline float Ceil(float v) {
+  return std::ceil(v);
+}
+inline float Round(float v) {
+  return std::nearbyint(v);
+}  // halves go to even, as engines do
+inline int FloorToInt(float v) {
+  return static_cast<int>(std::floor(v));
+}
+inline int CeilToInt(float v) {
+  return static_cast<int>(std::ceil(v));
+}
+inline int RoundToInt(float v) {
+  return static_cast<int>(std::nearbyint(v));
+}
 // Sign of 0 is 1, as in the engines the game was written for.
-inline float Sign(float v) { return v >= 0.0f ? 1.0f : -1.0f; }
+inline float Sign(float v) {
+  return v >= 0.0f ? 1.0f : -1.0f;
+}
 
-inline float Clamp(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-inline float Clamp01(float v) { return Clamp(v, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
-inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
+inline float Clamp(float v, float lo, float hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline int Clamp(int v, int lo, int hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
+inline float Clamp01(float v) {
+  return Clamp(v, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float t) {
+  return a + (b - a) * Clamp01(t);
+}
+inline float LerpUnclamped(float a, float b, float t) {
+  return a + (b - a) * t;
+}
 inline float InverseLerp(float a, float b, float v) {
   return a != b ? Clamp01((v - a) / (b - a)) : 0.0f;
 }

@@ -28,7 +28,9 @@ struct Quaternion {
   static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
   static Quaternion Lerp(Quaternion a, Quaternion b, float t);
   static Quaternion RotateTowards(Quaternion from, Quaternion to, float maxDegrees);
-  static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+  static float Dot(Quaternion a, Quaternion b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+  }
   // Angle in degrees between two rotations, 0..180.
   static float Angle(Quaternion a, Quaternion b);
 
@@ -53,7 +55,9 @@ struct Quaternion {
     return v + t * w + Vector3::Cross(q, t);
   }
   // Two rotations are equal when they turn vectors the same way (within a tiny angle).
-  bool operator==(Quaternion o) const { return Dot(*this, o) > 1.0f - 1e-6f || Dot(*this, o) < -1.0f + 1e-6f; }
+  bool operator==(Quaternion o) const {
+    return Dot(*this, o) > 1.0f - 1e-6f || Dot(*this, o) < -1.0f + 1e-6f;
+  }
 };
 
 }  // namespace cs

@@ -40,20 +40,28 @@ void NavMeshAgent::Move(Vector3 offset) {
   if (system_) system_->AgentMove(this, offset);
 }
 
-bool NavMeshAgent::pathPending() const { return system_ && system_->AgentPathPending(this); }
-bool NavMeshAgent::hasPath() const { return system_ && system_->AgentHasPath(this); }
+bool NavMeshAgent::pathPending() const {
+  return system_ && system_->AgentPathPending(this);
+}
+bool NavMeshAgent::hasPath() const {
+  return system_ && system_->AgentHasPath(this);
+}
 NavMeshPathStatus NavMeshAgent::pathStatus() const {
   return system_ ? system_->AgentPathStatus(this) : NavMeshPathStatus::PathInvalid;
 }
 float NavMeshAgent::remainingDistance() const {
   return system_ ? system_->AgentRemainingDistance(this) : Mathf::Infinity;
 }
-bool NavMeshAgent::isOnNavMesh() const { return system_ && system_->AgentOnMesh(this); }
+bool NavMeshAgent::isOnNavMesh() const {
+  return system_ && system_->AgentOnMesh(this);
+}
 Vector3 NavMeshAgent::steeringTarget() const {
   return system_ ? system_->AgentSteeringTarget(this) : transform()->position();
 }
 
-Vector3 NavMeshAgent::velocity() const { return system_ ? system_->AgentVelocity(this) : Vector3{}; }
+Vector3 NavMeshAgent::velocity() const {
+  return system_ ? system_->AgentVelocity(this) : Vector3{};
+}
 void NavMeshAgent::set_velocity(Vector3 v) {
   if (system_) system_->AgentSetVelocity(this, v);
 }

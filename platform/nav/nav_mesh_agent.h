@@ -123,8 +123,8 @@ class NavMeshAgent : public Behaviour {
   bool path_ready_ = false;       // a path has been planned for the current request
   bool arrived_ = false;          // within stopping distance of the end: braking
   Vector3 destination_;
-  Vector3 last_written_;          // transform position the system wrote last
-  double planned_at_ = 0.0;       // game time of the last full path request
+  Vector3 last_written_;     // transform position the system wrote last
+  double planned_at_ = 0.0;  // game time of the last full path request
   mutable float remaining_cache_ = 0.0f;
   mutable unsigned long long remaining_frame_ = ~0ull;
   bool warned_off_mesh_ = false;

@@ -61,9 +61,9 @@ class NavMeshObstacle : public Behaviour {
 
   // Kept by the NavMeshSystem.
   NavMeshSystem* system_ = nullptr;
-  unsigned int carved_ref_ = 0;   // tile-cache obstacle while carved
-  int crowd_index_ = -1;          // standing crowd disc while not carving
-  bool carved_as_ = false;        // the carving flag the current state was made for
+  unsigned int carved_ref_ = 0;  // tile-cache obstacle while carved
+  int crowd_index_ = -1;         // standing crowd disc while not carving
+  bool carved_as_ = false;       // the carving flag the current state was made for
   Vector3 placed_position_;
   Quaternion placed_rotation_;
   Vector3 placed_scale_;

@@ -51,7 +51,9 @@ void Geometry::SeparateLevels(float cs, float ch, float climb) {
   // Neighbours through a coarse grid over the footprints.
   const float cell = 32.0f;
   std::unordered_map<long long, std::vector<int>> grid;
-  auto key = [](int x, int z) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned int>(z); };
+  auto key = [](int x, int z) {
+    return (static_cast<long long>(x) << 32) ^ static_cast<unsigned int>(z);
+  };
   auto range = [&](const Surface& s, int* x0, int* z0, int* x1, int* z1) {
     *x0 = static_cast<int>(std::floor((s.bmin[0] - cs * 2) / cell));
     *z0 = static_cast<int>(std::floor((s.bmin[2] - cs * 2) / cell));
@@ -71,7 +73,8 @@ void Geometry::SeparateLevels(float cs, float ch, float climb) {
     const Surface& s = surfaces[static_cast<size_t>(i)];
     return (s.bmax[0] - s.bmin[0]) * (s.bmax[2] - s.bmin[2]);
   };
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return footprint(a) > footprint(b); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return footprint(a) > footprint(b); });
   std::vector<int> level(n, -1);
   std::vector<int> seen(n, -1);
   for (int i : order) {
@@ -303,7 +306,8 @@ std::vector<LayerBlob> TileBuilder::BuildTile(int tx, int tz, rcContext& ctx,
   rcFilterWalkableLowHeightSpans(&ctx, cfg_.walkableHeight, *hf);
 
   chf = rcAllocCompactHeightfield();
-  if (!chf || !rcBuildCompactHeightfield(&ctx, cfg_.walkableHeight, cfg_.walkableClimb, *hf, *chf)) {
+  if (!chf ||
+      !rcBuildCompactHeightfield(&ctx, cfg_.walkableHeight, cfg_.walkableClimb, *hf, *chf)) {
     cleanup();
     return out;
   }
@@ -328,8 +332,7 @@ std::vector<LayerBlob> TileBuilder::BuildTile(int tx, int tz, rcContext& ctx,
       grown.assign(c.hull.begin(), c.hull.end());
       ng = n;
     }
-    rcMarkConvexPolyArea(&ctx, grown.data(), ng, c.bmin[1] - below, c.bmax[1], RC_NULL_AREA,
-                         *chf);
+    rcMarkConvexPolyArea(&ctx, grown.data(), ng, c.bmin[1] - below, c.bmax[1], RC_NULL_AREA, *chf);
   }
   if (!rcErodeWalkableArea(&ctx, cfg_.walkableRadius, *chf)) {
     cleanup();
@@ -337,8 +340,7 @@ std::vector<LayerBlob> TileBuilder::BuildTile(int tx, int tz, rcContext& ctx,
   }
 
   lset = rcAllocHeightfieldLayerSet();
-  if (!lset ||
-      !rcBuildHeightfieldLayers(&ctx, *chf, cfg_.borderSize, cfg_.walkableHeight, *lset)) {
+  if (!lset || !rcBuildHeightfieldLayers(&ctx, *chf, cfg_.borderSize, cfg_.walkableHeight, *lset)) {
     cleanup();
     return out;
   }

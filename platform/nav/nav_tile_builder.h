@@ -23,7 +23,9 @@ constexpr int kSurfaceLevels = 3;
 inline unsigned char ToRecastArea(int area, int level) {
   return static_cast<unsigned char>(1 + area + 16 * level);
 }
-inline int AreaOfRecast(int recastArea) { return (recastArea - 1) % 16; }
+inline int AreaOfRecast(int recastArea) {
+  return (recastArea - 1) % 16;
+}
 
 struct Geometry {
   std::vector<float> verts;          // x, y, z per vertex, world space
@@ -58,8 +60,8 @@ struct Config {
   float cs = 0.3f, ch = 0.2f;
   int walkableHeight = 10, walkableClimb = 2, walkableRadius = 2;  // voxels
   float agentRadius = 0.5f;
-  int tileSize = 64;    // cells
-  int borderSize = 5;   // cells
+  int tileSize = 64;   // cells
+  int borderSize = 5;  // cells
   float orig[3] = {0, 0, 0};
   float ymax = 0;
   int tilesX = 0, tilesZ = 0;

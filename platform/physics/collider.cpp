@@ -16,7 +16,9 @@ Collider::~Collider() {
   if (backend_) backend_->Unregister(this);
 }
 
-void Collider::OnEnable() { Engine::Current().GetSystem<PhysicsWorld>().backend().Register(this); }
+void Collider::OnEnable() {
+  Engine::Current().GetSystem<PhysicsWorld>().backend().Register(this);
+}
 
 void Collider::OnDisable() {
   if (backend_) backend_->Unregister(this);
@@ -40,7 +42,9 @@ Rigidbody* Collider::attachedRigidbody() const {
   }
 }
 
-int Collider::layer() const { return gameObject() ? gameObject()->layer() : 0; }
+int Collider::layer() const {
+  return gameObject() ? gameObject()->layer() : 0;
+}
 
 void Collider::set_friction(float f) {
   friction_ = std::isfinite(f) && f > 0.0f ? f : 0.0f;

@@ -18,7 +18,7 @@ class Transform;
 
 struct ContactPoint {
   Vector3 point;
-  Vector3 normal;  // from the other collider towards this one
+  Vector3 normal;           // from the other collider towards this one
   float separation = 0.0f;  // negative while the shapes overlap
   Collider* thisCollider = nullptr;
   Collider* otherCollider = nullptr;

@@ -18,7 +18,9 @@ std::array<uint32_t, 32>& Matrix() {
   return m;
 }
 
-bool ValidLayer(int l) { return l >= 0 && l < 32; }
+bool ValidLayer(int l) {
+  return l >= 0 && l < 32;
+}
 
 physics_internal::Backend* Current() {
   if (!Engine::HasCurrent()) return nullptr;
@@ -37,7 +39,9 @@ physics_internal::QueryFilter Filter(int layerMask, QueryTriggerInteraction q) {
 
 namespace physics_internal {
 
-uint32_t LayerCollisionMask(int layer) { return ValidLayer(layer) ? Matrix()[static_cast<size_t>(layer)] : ~0u; }
+uint32_t LayerCollisionMask(int layer) {
+  return ValidLayer(layer) ? Matrix()[static_cast<size_t>(layer)] : ~0u;
+}
 
 bool LayersCollide(uint32_t a, uint32_t b) {
   for (int i = 0; i < 32 && a; ++i, a >>= 1)
@@ -197,7 +201,8 @@ std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents,
                                            Quaternion orientation, int layerMask,
                                            QueryTriggerInteraction q) {
   std::vector<Collider*> out;
-  if (auto* b = Current()) b->OverlapBox(center, halfExtents, orientation, Filter(layerMask, q), out);
+  if (auto* b = Current())
+    b->OverlapBox(center, halfExtents, orientation, Filter(layerMask, q), out);
   return out;
 }
 

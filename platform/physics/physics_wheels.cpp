@@ -65,7 +65,8 @@ void Backend::UpdateWheels(BodySim& b, float dt) {
     w->grounded_ = Raycast(mount, -up, reach, f, &hit);
     if (w->grounded_) {
       ++grounded;
-      w->suspension_length_ = Mathf::Clamp(hit.distance - w->radius_, 0.0f, w->suspension_distance_);
+      w->suspension_length_ =
+          Mathf::Clamp(hit.distance - w->radius_, 0.0f, w->suspension_distance_);
       w->hit_.collider = hit.collider;
       w->hit_.point = hit.point;
       w->hit_.normal = hit.normal;

@@ -19,7 +19,9 @@ Rigidbody::~Rigidbody() {
   if (backend_) backend_->Unregister(this);
 }
 
-void Rigidbody::OnEnable() { Engine::Current().GetSystem<PhysicsWorld>().backend().Register(this); }
+void Rigidbody::OnEnable() {
+  Engine::Current().GetSystem<PhysicsWorld>().backend().Register(this);
+}
 
 void Rigidbody::OnDisable() {
   if (backend_) backend_->Unregister(this);
@@ -167,13 +169,17 @@ void Rigidbody::Accumulate(Vector3 linear, Vector3 angular, ForceMode mode) {
   wake_ = true;
 }
 
-void Rigidbody::AddForce(Vector3 force, ForceMode mode) { Accumulate(force, {}, mode); }
+void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
+  Accumulate(force, {}, mode);
+}
 
 void Rigidbody::AddRelativeForce(Vector3 force, ForceMode mode) {
   Accumulate(rotation() * force, {}, mode);
 }
 
-void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) { Accumulate({}, torque, mode); }
+void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
+  Accumulate({}, torque, mode);
+}
 
 void Rigidbody::AddRelativeTorque(Vector3 torque, ForceMode mode) {
   Accumulate({}, rotation() * torque, mode);

@@ -50,8 +50,7 @@ std::string ResolveDataDir(const std::string& cliValue) {
     if (ec || !fs::is_directory(dir)) {
       Log::Error("Could not create the data folder " + dir.string() + ": " +
                  (ec ? ec.message() : std::string("a file is in the way")));
-      SystemNotice::Post("The data folder " + dir.string() +
-                         " cannot be used (" +
+      SystemNotice::Post("The data folder " + dir.string() + " cannot be used (" +
                          (ec ? ec.message() : std::string("a file is in the way")) +
                          "): progress is not being saved. Choose another with --data-dir.");
     } else if (made) {

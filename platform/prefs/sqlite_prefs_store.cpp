@@ -52,11 +52,14 @@ Finding FromCode(int rc, sqlite3* db) {
   std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
   switch (rc & 0xff) {
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return {Verdict::Busy, reason};
+    case SQLITE_LOCKED:
+      return {Verdict::Busy, reason};
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
-    case SQLITE_PERM: return {Verdict::Unwritable, reason};
-    default: return {Verdict::Corrupt, reason};
+    case SQLITE_PERM:
+      return {Verdict::Unwritable, reason};
+    default:
+      return {Verdict::Corrupt, reason};
   }
 }
 
@@ -101,7 +104,9 @@ void Configure(sqlite3* db) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 }
 
-void Accept(sqlite3* db) { sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr); }
+void Accept(sqlite3* db) {
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+}
 
 // Runs a fixed statement (no parameters) and reads the first column of its first row.
 int QueryText(sqlite3* db, const char* sql, std::string* out) {
@@ -177,7 +182,9 @@ Finding Inspect(sqlite3* db) {
   return {Verdict::Ok, ""};
 }
 
-int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int Exec(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 int EnableWal(sqlite3* db) {
   std::string mode;
@@ -191,10 +198,13 @@ int EnableWal(sqlite3* db) {
 }
 
 int InitSchema(sqlite3* db) {
-  const std::string sql = "BEGIN IMMEDIATE;"
-                          "PRAGMA application_id=" + std::to_string(kApplicationId) + ";"
-                          "PRAGMA user_version=" + std::to_string(kSchemaVersion) + ";" +
-                          kCreateTable + ";COMMIT;";
+  const std::string sql =
+      "BEGIN IMMEDIATE;"
+      "PRAGMA application_id=" +
+      std::to_string(kApplicationId) +
+      ";"
+      "PRAGMA user_version=" +
+      std::to_string(kSchemaVersion) + ";" + kCreateTable + ";COMMIT;";
   int rc = Exec(db, sql.c_str());
   if (rc != SQLITE_OK && !sqlite3_get_autocommit(db)) Exec(db, "ROLLBACK");
   return rc;
@@ -341,8 +351,8 @@ void SqlitePrefsStore::OpenFile() {
     switch (found.verdict) {
       case Verdict::Busy:
         CloseDb();
-        Log::Error("Preferences file " + path_ + " is in use by another program (" +
-                   found.reason + "); preferences this session live in memory");
+        Log::Error("Preferences file " + path_ + " is in use by another program (" + found.reason +
+                   "); preferences this session live in memory");
         SystemNotice::Post("Progress is not being saved: " + path_ +
                            " is in use by another copy of the game.");
         OpenMemory(nullptr);
@@ -413,8 +423,9 @@ int SqlitePrefsStore::SalvageFrom(const std::string& damaged) {
                           (kind == static_cast<int>(Kind::String) && type == SQLITE_TEXT));
       if (!sound) continue;
       sqlite3_stmt* add = nullptr;
-      if (sqlite3_prepare_v2(db_, "INSERT OR IGNORE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)",
-                             -1, &add, nullptr) == SQLITE_OK) {
+      if (sqlite3_prepare_v2(db_,
+                             "INSERT OR IGNORE INTO prefs(key, kind, value) VALUES(?1, ?2, ?3)", -1,
+                             &add, nullptr) == SQLITE_OK) {
         sqlite3_bind_value(add, 1, sqlite3_column_value(read, 0));
         sqlite3_bind_int(add, 2, kind);
         sqlite3_bind_value(add, 3, sqlite3_column_value(read, 2));
@@ -454,8 +465,8 @@ int SqlitePrefsStore::SalvageFrom(const std::string& damaged) {
 }
 
 bool SqlitePrefsStore::CreateFresh() {
-  int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
     Configure(db_);
     rc = EnableWal(db_);
@@ -539,8 +550,9 @@ bool SqlitePrefsStore::Prepare() {
     const char* sql;
   } list[] = {
       {&st->get, "SELECT kind, value FROM prefs WHERE key = ?1"},
-      {&st->set, "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                 "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
+      {&st->set,
+       "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+       "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value"},
       {&st->has, "SELECT 1 FROM prefs WHERE key = ?1"},
       {&st->del, "DELETE FROM prefs WHERE key = ?1"},
       {&st->delAll, "DELETE FROM prefs"},
@@ -630,7 +642,8 @@ float SqlitePrefsStore::GetFloat(std::string_view key, float def) {
       if (std::isfinite(v) && std::fabs(v) > static_cast<double>(FLT_MAX)) return def;
       return static_cast<float>(v);
     }
-    default: return def;
+    default:
+      return def;
   }
 }
 

@@ -9,9 +9,9 @@
 // Recovery: Open() never fails. A file that is not a database, fails the integrity check, or holds
 // anything but this store's schema is renamed to "<name>.corrupt-<timestamp>" (its journal beside
 // it), an error is logged and a fresh store starts in its place, holding every row of this
-// store's own schema that can still be read from the damaged file (the error line says how many). When no file can be written at
-// all (read-only folder, file locked by another running copy of the game) the store lives in
-// memory for the session, again with an error line.
+// store's own schema that can still be read from the damaged file (the error line says how many).
+// When no file can be written at all (read-only folder, file locked by another running copy of the
+// game) the store lives in memory for the session, again with an error line.
 //
 // Locking: the store holds its file exclusively while it is open; a second store on the same
 // file (another copy of the game) waits a second, then lives in memory with an error line.

@@ -1,13 +1,12 @@
 #include "platform/sdk/config.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/log.h"
@@ -65,7 +64,8 @@ bool Fits(Config::Kind kind, const std::string& text) {
     }
     case Config::Kind::Bool: {
       std::string l = text;
-      std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return std::tolower(c); });
+      std::transform(l.begin(), l.end(), l.begin(),
+                     [](unsigned char c) { return std::tolower(c); });
       return l == "true" || l == "false" || l == "1" || l == "0" || l == "yes" || l == "no" ||
              l == "on" || l == "off";
     }

@@ -17,7 +17,9 @@ bool TweenHandle::IsActive() const {
   return tween_ && tween_->active_ && tween_->generation_ == generation_;
 }
 
-Tween* TweenHandle::get() const { return IsActive() ? tween_ : nullptr; }
+Tween* TweenHandle::get() const {
+  return IsActive() ? tween_ : nullptr;
+}
 
 void TweenHandle::Kill(bool complete) const {
   if (Tween* t = get()) t->Kill(complete);
@@ -85,9 +87,12 @@ bool Tween::TargetLost() const {
   switch (kind_) {
     case Kind::Move:
     case Kind::Rotate:
-    case Kind::Scale: return !transform_;
-    case Kind::Fill: return !image_;
-    default: return false;
+    case Kind::Scale:
+      return !transform_;
+    case Kind::Fill:
+      return !image_;
+    default:
+      return false;
   }
 }
 
@@ -131,7 +136,10 @@ void Tween::ApplyProgress(float e) {
   switch (kind_) {
     case Kind::Move: {
       Vector3 v = end ? to_v_ : from_v_ + (to_v_ - from_v_) * e;
-      if (local_) transform_->set_localPosition(v); else transform_->set_position(v);
+      if (local_)
+        transform_->set_localPosition(v);
+      else
+        transform_->set_position(v);
       break;
     }
     case Kind::Rotate: {
@@ -145,7 +153,10 @@ void Tween::ApplyProgress(float e) {
         q = {s0 * from_q_.x + s1 * to_q_.x, s0 * from_q_.y + s1 * to_q_.y,
              s0 * from_q_.z + s1 * to_q_.z, s0 * from_q_.w + s1 * to_q_.w};
       }
-      if (local_) transform_->set_localRotation(q); else transform_->set_rotation(q);
+      if (local_)
+        transform_->set_localRotation(q);
+      else
+        transform_->set_rotation(q);
       break;
     }
     case Kind::Scale:
@@ -177,8 +188,7 @@ bool Tween::Advance(float frameDelta) {
   if (!started_) Start();
   elapsed_ += dt;
   bool reached = elapsed_ >= duration_ - kSlack;
-  float t = reached ? 1.0f
-                    : (duration_ > 0.0f ? static_cast<float>(elapsed_ / duration_) : 1.0f);
+  float t = reached ? 1.0f : (duration_ > 0.0f ? static_cast<float>(elapsed_ / duration_) : 1.0f);
   bool backwards = loop_type_ == LoopType::Yoyo && (loops_done_ % 2) == 1;
   float e = Evaluate(ease_, t);
   ApplyProgress(backwards ? 1.0f - e : e);
@@ -187,7 +197,8 @@ bool Tween::Advance(float frameDelta) {
   ++loops_done_;
   if (loops_ < 0 || loops_done_ < loops_) {
     elapsed_ = duration_ > 0.0f ? elapsed_ - duration_ : 0.0;
-    if (elapsed_ > duration_ || elapsed_ < 0.0) elapsed_ = 0.0;  // a huge frame does not run many loops at once
+    if (elapsed_ > duration_ || elapsed_ < 0.0)
+      elapsed_ = 0.0;  // a huge frame does not run many loops at once
     return false;
   }
   return true;
@@ -245,8 +256,8 @@ void TweenSystem::Finish(Tween* t, bool complete) {
   if (complete && !t->TargetLost()) {
     if (!t->started_) t->Start();
     t->delay_ = 0.0;
-    bool backwards = t->loop_type_ == Tween::LoopType::Yoyo && t->loops_ > 0 &&
-                     (t->loops_ % 2) == 0;
+    bool backwards =
+        t->loop_type_ == Tween::LoopType::Yoyo && t->loops_ > 0 && (t->loops_ % 2) == 0;
     if (backwards) {
       std::swap(t->from_v_, t->to_v_);
       std::swap(t->from_f_, t->to_f_);
@@ -340,8 +351,8 @@ Tween* TweenSystem::Scale(Transform* t, Vector3 to, float duration) {
   return tw;
 }
 
-Tween* TweenSystem::To(std::function<float()> getter, std::function<void(float)> setter,
-                       float to, float duration, Object* target) {
+Tween* TweenSystem::To(std::function<float()> getter, std::function<void(float)> setter, float to,
+                       float duration, Object* target) {
   if (!setter) return nullptr;
   Tween* tw = Acquire(Tween::Kind::Float, duration);
   tw->getter_ = std::move(getter);

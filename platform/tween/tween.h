@@ -55,10 +55,19 @@ class Tween {
  public:
   enum class Kind : uint8_t { None, Move, Rotate, Scale, Float, Value, Fill, Delay };
 
-  Tween* SetEase(Ease e) { ease_ = e; return this; }
+  Tween* SetEase(Ease e) {
+    ease_ = e;
+    return this;
+  }
   // true: real (unscaled) time, so the tween runs while the game is paused at time scale 0.
-  Tween* SetUpdate(bool ignoreTimeScale) { unscaled_ = ignoreTimeScale; return this; }
-  Tween* SetDelay(float seconds) { delay_ = seconds < 0 ? 0 : seconds; return this; }
+  Tween* SetUpdate(bool ignoreTimeScale) {
+    unscaled_ = ignoreTimeScale;
+    return this;
+  }
+  Tween* SetDelay(float seconds) {
+    delay_ = seconds < 0 ? 0 : seconds;
+    return this;
+  }
   // Repeats: -1 forever; each loop restarts from the start value (Restart) or goes back (Yoyo).
   enum class LoopType : uint8_t { Restart, Yoyo };
   Tween* SetLoops(int loops, LoopType type = LoopType::Restart);

@@ -31,7 +31,9 @@ void Image::set_fillAmount(float f) {
 
 // ---------------------------------------------------------------- Button
 
-bool Button::IsInteractable() const { return interactable_ && isActiveAndEnabled(); }
+bool Button::IsInteractable() const {
+  return interactable_ && isActiveAndEnabled();
+}
 
 bool Button::Click() {
   if (!IsInteractable()) {
@@ -44,7 +46,9 @@ bool Button::Click() {
   return true;
 }
 
-Image* Button::image() const { return GetComponent<Image>(); }
+Image* Button::image() const {
+  return GetComponent<Image>();
+}
 
 namespace {
 template <typename T>
@@ -101,7 +105,9 @@ void Slider::set_value(float v) {
   onValueChanged.Invoke(v);
 }
 
-void Slider::SetValueWithoutNotify(float v) { value_ = Sanitize(v); }
+void Slider::SetValueWithoutNotify(float v) {
+  value_ = Sanitize(v);
+}
 
 void Slider::SetRange(float minValue, float maxValue) {
   if (maxValue < minValue) std::swap(minValue, maxValue);

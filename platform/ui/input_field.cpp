@@ -41,8 +41,8 @@ std::string InputField::Filter(std::string_view in, size_t existing) const {
         ok = std::isalpha(c) || ch == ' ' || ch == '\'' || ch == '-' || c >= 0x80;
         break;
       case ContentType::EmailAddress:
-        ok = std::isalnum(c) || std::string_view("@.!#$%&'*+-/=?^_`{|}~").find(ch) !=
-                                    std::string_view::npos;
+        ok = std::isalnum(c) ||
+             std::string_view("@.!#$%&'*+-/=?^_`{|}~").find(ch) != std::string_view::npos;
         break;
       default:
         ok = ch != '\n' && ch != '\r';

@@ -18,8 +18,15 @@ namespace cs {
 class InputField : public Behaviour {
  public:
   enum class ContentType : uint8_t {
-    Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress,
-    Password, Pin
+    Standard,
+    Autocorrected,
+    IntegerNumber,
+    DecimalNumber,
+    Alphanumeric,
+    Name,
+    EmailAddress,
+    Password,
+    Pin
   };
 
   Event<const std::string&> onValueChanged;

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "platform/core/event.h"
 #include "platform/core/component.h"
+#include "platform/core/event.h"
 
 namespace cs {
 

@@ -125,8 +125,8 @@ TEST_F(PlayerWeaponsTest, TheWheelOpensFromTheWeaponButtonAndEquipsWhatIsPicked)
   EXPECT_EQ(AttackPad()->label, "Fire");
   EXPECT_EQ(ButtonLabel(std::string(kUI) + "WeaponBtn"), "Pistol");
   // Held in the body's right hand.
-  EXPECT_TRUE(Active(
-      "Player/Body/Hips/Spine/Chest/RightUpperArm/RightLowerArm/RightHand/Weapons/Pistol"));
+  EXPECT_TRUE(
+      Active("Player/Body/Hips/Spine/Chest/RightUpperArm/RightLowerArm/RightHand/Weapons/Pistol"));
   EXPECT_TRUE(player->GetComponent<ShooterManager>()->hasWeapon);
   EXPECT_TRUE(log.Contains("QX_Hand_Gun_Selected"));
 

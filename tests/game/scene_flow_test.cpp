@@ -32,7 +32,8 @@ class SceneFlowTest : public test::GameScenesFixture {
     Log::SetFilter(LogType::Log);
     // No services SDK is installed here: let the analytics manager report as if it had started,
     // so the menu's events show up in the log.
-    if (QXAnalysisManager* analytics = QXAnalysisManager::instance()) analytics->sendAnalytics = true;
+    if (QXAnalysisManager* analytics = QXAnalysisManager::instance())
+      analytics->sendAnalytics = true;
   }
   // Boots and waits for the menu.
   void BootToMenu() {

@@ -6,11 +6,16 @@ namespace cs {
 
 std::string_view MediationAdFormatLabel(MediationAdFormat format) {
   switch (format) {
-    case MediationAdFormat::Interstitial: return "INTER";
-    case MediationAdFormat::Rewarded: return "REWARDED";
-    case MediationAdFormat::AppOpen: return "APPOPEN";
-    case MediationAdFormat::Banner: return "BANNER";
-    case MediationAdFormat::MRec: return "MREC";
+    case MediationAdFormat::Interstitial:
+      return "INTER";
+    case MediationAdFormat::Rewarded:
+      return "REWARDED";
+    case MediationAdFormat::AppOpen:
+      return "APPOPEN";
+    case MediationAdFormat::Banner:
+      return "BANNER";
+    case MediationAdFormat::MRec:
+      return "MREC";
   }
   return "UNKNOWN";
 }

@@ -50,10 +50,10 @@ struct MediationError {
 // What the SDK says about an ad: passed on to analytics unchanged.
 struct MediationAdInfo {
   std::string adUnitIdentifier;
-  std::string adFormat;          // MediationAdFormatLabel
-  std::string networkName;       // the network that filled, e.g. "AppLovin", "Google AdMob"
+  std::string adFormat;     // MediationAdFormatLabel
+  std::string networkName;  // the network that filled, e.g. "AppLovin", "Google AdMob"
   std::string networkPlacement;
-  std::string placement;         // what the game passed with show (or set on the view)
+  std::string placement;  // what the game passed with show (or set on the view)
   std::string creativeIdentifier;
   double revenue = 0.0;          // USD for this impression; -1 for test ads
   std::string revenuePrecision;  // "publisher_defined", "exact", "estimated" or "undefined"
@@ -93,7 +93,14 @@ struct AdViewEvents {
 
 // Where a banner or MREC sits on the screen (the safe area is not taken into account).
 enum class AdViewPosition {
-  TopLeft, TopCenter, TopRight, Centered, CenterLeft, CenterRight, BottomLeft, BottomCenter,
+  TopLeft,
+  TopCenter,
+  TopRight,
+  Centered,
+  CenterLeft,
+  CenterRight,
+  BottomLeft,
+  BottomCenter,
   BottomRight
 };
 

@@ -37,7 +37,8 @@ class NullMediationSdk final : public IAdMediationSdk {
   void CreateBanner(const std::string&, float, float) override {}
   void SetBannerWidth(const std::string&, float) override {}
   void SetBannerPlacement(const std::string&, const std::string&) override {}
-  void SetBannerExtraParameter(const std::string&, const std::string&, const std::string&) override {}
+  void SetBannerExtraParameter(const std::string&, const std::string&,
+                               const std::string&) override {}
   void SetBannerBackgroundColor(const std::string&, Color) override {}
   void LoadBanner(const std::string&) override {}
   void ShowBanner(const std::string&) override {}
@@ -97,7 +98,8 @@ class NullSecondNetworkSdk final : public ISecondAdNetworkSdk {
                                                        NetworkAdPosition) override {
     return std::make_shared<NullBannerView>(unit, size);
   }
-  std::shared_ptr<INetworkBannerView> CreateBannerView(const std::string& unit, AdSize size, int, int) override {
+  std::shared_ptr<INetworkBannerView> CreateBannerView(const std::string& unit, AdSize size, int,
+                                                       int) override {
     return std::make_shared<NullBannerView>(unit, size);
   }
   void LoadAppOpenAd(const std::string&, const AdRequest&, AppOpenLoaded) override {}
@@ -112,8 +114,8 @@ class NullAttributionClient final : public IAttributionClient {
   void SubscribeMediationImpressions() override {}
   void SubscribeNetworkAdView(const std::shared_ptr<INetworkBannerView>&, const std::string&,
                               NetworkAdObjectKind) override {}
-  void SubscribeNetworkFullScreenAd(const std::shared_ptr<INetworkFullScreenAd>&, const std::string&,
-                                    NetworkAdObjectKind) override {}
+  void SubscribeNetworkFullScreenAd(const std::shared_ptr<INetworkFullScreenAd>&,
+                                    const std::string&, NetworkAdObjectKind) override {}
 };
 
 class NullAttributionSdk final : public IAttributionSdk {
@@ -187,10 +189,18 @@ void AdSdks::InstallMediation(std::shared_ptr<IAdMediationSdk> sdk) {
     Slots().stage = sim->sharedStage();
   Slots().mediation = std::move(sdk);
 }
-void AdSdks::InstallSecondNetwork(std::shared_ptr<ISecondAdNetworkSdk> sdk) { Slots().second = std::move(sdk); }
-void AdSdks::InstallAttribution(std::shared_ptr<IAttributionSdk> sdk) { Slots().attribution = std::move(sdk); }
-void AdSdks::InstallReview(std::shared_ptr<IInAppReviewSdk> sdk) { Slots().review = std::move(sdk); }
-void AdSdks::InstallStage(std::shared_ptr<FullScreenAdStage> stage) { Slots().stage = std::move(stage); }
+void AdSdks::InstallSecondNetwork(std::shared_ptr<ISecondAdNetworkSdk> sdk) {
+  Slots().second = std::move(sdk);
+}
+void AdSdks::InstallAttribution(std::shared_ptr<IAttributionSdk> sdk) {
+  Slots().attribution = std::move(sdk);
+}
+void AdSdks::InstallReview(std::shared_ptr<IInAppReviewSdk> sdk) {
+  Slots().review = std::move(sdk);
+}
+void AdSdks::InstallStage(std::shared_ptr<FullScreenAdStage> stage) {
+  Slots().stage = std::move(stage);
+}
 
 void AdSdks::InstallSimulated(const Config& config) {
   Reset();

@@ -14,7 +14,14 @@ enum class AppStoreType { Unspecified, GooglePlay, Amazon, Other };
 
 // Which kind of the second network's ad object is handed over.
 enum class NetworkAdObjectKind {
-  Banner, AdaptiveBanner, MRec, AppOpen, InterstitialStatic, InterstitialVideo, Rewarded, RewardedInterstitial
+  Banner,
+  AdaptiveBanner,
+  MRec,
+  AppOpen,
+  InterstitialStatic,
+  InterstitialVideo,
+  Rewarded,
+  RewardedInterstitial
 };
 
 class IAttributionClient {
@@ -27,10 +34,11 @@ class IAttributionClient {
   // Attributes every impression the mediation SDK reports revenue for, from now on.
   virtual void SubscribeMediationImpressions() = 0;
   // Attributes the paid impressions of one of the second network's ad objects.
-  virtual void SubscribeNetworkAdView(const std::shared_ptr<INetworkBannerView>& view, const std::string& adUnitId,
-                                      NetworkAdObjectKind kind) = 0;
+  virtual void SubscribeNetworkAdView(const std::shared_ptr<INetworkBannerView>& view,
+                                      const std::string& adUnitId, NetworkAdObjectKind kind) = 0;
   virtual void SubscribeNetworkFullScreenAd(const std::shared_ptr<INetworkFullScreenAd>& ad,
-                                            const std::string& adUnitId, NetworkAdObjectKind kind) = 0;
+                                            const std::string& adUnitId,
+                                            NetworkAdObjectKind kind) = 0;
 };
 
 class IAttributionSdk {

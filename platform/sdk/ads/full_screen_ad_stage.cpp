@@ -7,7 +7,9 @@
 
 namespace cs {
 namespace {
-double Now() { return Engine::HasCurrent() ? Time::unscaledTimeAsDouble() : 0.0; }
+double Now() {
+  return Engine::HasCurrent() ? Time::unscaledTimeAsDouble() : 0.0;
+}
 }  // namespace
 
 double FullScreenAdStage::SecondsUntilClosable() const {

@@ -15,8 +15,8 @@ enum class FullScreenAdSource { Mediation, SecondNetwork };
 
 struct OnScreenAd {
   FullScreenAdSource source = FullScreenAdSource::Mediation;
-  std::string format;       // "INTER", "REWARDED" or "APPOPEN"
-  std::string adUnitId;     // for tests; never drawn or logged
+  std::string format;    // "INTER", "REWARDED" or "APPOPEN"
+  std::string adUnitId;  // for tests; never drawn or logged
   std::string placement;
   std::string networkName;  // the network that "served" the creative, for the test-ad screen
   double shownAt = 0.0;     // real time (Time::unscaledTime)

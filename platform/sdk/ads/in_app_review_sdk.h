@@ -18,7 +18,13 @@
 
 namespace cs {
 
-enum class ReviewErrorCode { NoError = 0, ErrorApiNotAvailable, PlayStoreNotFound, InvalidRequest, InternalError };
+enum class ReviewErrorCode {
+  NoError = 0,
+  ErrorApiNotAvailable,
+  PlayStoreNotFound,
+  InvalidRequest,
+  InternalError
+};
 std::string_view ReviewErrorCodeName(ReviewErrorCode code);  // "NoError", "PlayStoreNotFound", ...
 // The code named `name`; NoError for an empty or unknown name.
 ReviewErrorCode ParseReviewErrorCode(std::string_view name);
@@ -60,7 +66,8 @@ class IInAppReviewSdk {
  public:
   virtual ~IInAppReviewSdk() = default;
   virtual std::shared_ptr<ReviewOperation<ReviewInfo>> RequestReviewFlow() = 0;
-  virtual std::shared_ptr<ReviewOperation<ReviewLaunched>> LaunchReviewFlow(const ReviewInfo& info) = 0;
+  virtual std::shared_ptr<ReviewOperation<ReviewLaunched>> LaunchReviewFlow(
+      const ReviewInfo& info) = 0;
 };
 
 }  // namespace cs

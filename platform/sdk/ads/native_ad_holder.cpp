@@ -21,7 +21,8 @@ void NativeAdHolder::FetchAd() {
   MainThreadQueue* main = &Engine::Current().mainThread();
   Ref<NativeAdHolder> self(this);
   AdSdks::SecondNetwork().LoadNativeAd(
-      adUnitId, AdRequest{}, [main, self](std::shared_ptr<INetworkNativeAd> ad, const NetworkAdError* error) {
+      adUnitId, AdRequest{},
+      [main, self](std::shared_ptr<INetworkNativeAd> ad, const NetworkAdError* error) {
         std::optional<NetworkAdError> err;
         if (error) err = *error;
         main->Post([self, ad, err] {
@@ -33,8 +34,9 @@ void NativeAdHolder::FetchAd() {
 void NativeAdHolder::OnFetched(std::shared_ptr<INetworkNativeAd> ad, const NetworkAdError* error) {
   fetching_ = false;
   if (!ad) {
-    Log::Warning("native ad board '" + name() + "' got no ad: " +
-                 std::string(NetworkErrorCodeName(static_cast<NetworkErrorCode>(error ? error->code : 0))));
+    Log::Warning(
+        "native ad board '" + name() + "' got no ad: " +
+        std::string(NetworkErrorCodeName(static_cast<NetworkErrorCode>(error ? error->code : 0))));
     return;
   }
   if (ad_) ad_->Destroy();

@@ -20,10 +20,19 @@
 namespace cs {
 
 // Load error codes of this network (a number space of its own).
-enum class NetworkErrorCode : int { Internal = 0, InvalidRequest = 1, NetworkError = 2, NoFill = 3 };
+enum class NetworkErrorCode : int {
+  Internal = 0,
+  InvalidRequest = 1,
+  NetworkError = 2,
+  NoFill = 3
+};
 // Why a full-screen ad could not be shown.
 enum class NetworkFullScreenErrorCode : int {
-  Internal = 0, AdReused = 1, NotReady = 2, AppNotForeground = 3, MediationShowError = 4
+  Internal = 0,
+  AdReused = 1,
+  NotReady = 2,
+  AppNotForeground = 3,
+  MediationShowError = 4
 };
 std::string_view NetworkErrorCodeName(NetworkErrorCode code);  // "ERROR_CODE_NO_FILL", ...
 std::string_view NetworkFullScreenErrorCodeName(NetworkFullScreenErrorCode code);
@@ -79,7 +88,16 @@ struct AdSize {
   static AdSize Leaderboard() { return {728, 90, Kind::Leaderboard}; }
 };
 
-enum class NetworkAdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center, Custom };
+enum class NetworkAdPosition {
+  Top,
+  Bottom,
+  TopLeft,
+  TopRight,
+  BottomLeft,
+  BottomRight,
+  Center,
+  Custom
+};
 
 struct BannerViewEvents {
   SdkEvent<> loaded;
@@ -172,16 +190,21 @@ class ISecondAdNetworkSdk {
   virtual void Initialize(std::function<void(const NetworkInitializationStatus&)> onComplete) = 0;
   // The anchored adaptive size for the current orientation at `width` units (or AdSize::FullWidth).
   virtual AdSize AnchoredAdaptiveBannerSize(int width) const = 0;
-  virtual std::shared_ptr<INetworkBannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
+  virtual std::shared_ptr<INetworkBannerView> CreateBannerView(const std::string& adUnitId,
+                                                               AdSize size,
                                                                NetworkAdPosition position) = 0;
   // At x, y in density-independent units from the top-left corner.
-  virtual std::shared_ptr<INetworkBannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
-                                                               int x, int y) = 0;
+  virtual std::shared_ptr<INetworkBannerView> CreateBannerView(const std::string& adUnitId,
+                                                               AdSize size, int x, int y) = 0;
   // `onLoaded` runs on the SDK's thread with the ad, or with null and the error.
-  using AppOpenLoaded = std::function<void(std::shared_ptr<INetworkAppOpenAd>, const NetworkAdError*)>;
-  virtual void LoadAppOpenAd(const std::string& adUnitId, const AdRequest& request, AppOpenLoaded onLoaded) = 0;
-  using NativeLoaded = std::function<void(std::shared_ptr<INetworkNativeAd>, const NetworkAdError*)>;
-  virtual void LoadNativeAd(const std::string& adUnitId, const AdRequest& request, NativeLoaded onLoaded) = 0;
+  using AppOpenLoaded =
+      std::function<void(std::shared_ptr<INetworkAppOpenAd>, const NetworkAdError*)>;
+  virtual void LoadAppOpenAd(const std::string& adUnitId, const AdRequest& request,
+                             AppOpenLoaded onLoaded) = 0;
+  using NativeLoaded =
+      std::function<void(std::shared_ptr<INetworkNativeAd>, const NetworkAdError*)>;
+  virtual void LoadNativeAd(const std::string& adUnitId, const AdRequest& request,
+                            NativeLoaded onLoaded) = 0;
 };
 
 }  // namespace cs

@@ -19,8 +19,8 @@ struct NetworkShare {
   double weight;
 };
 constexpr NetworkShare kNetworks[] = {
-    {"AppLovin", 0.35},      {"Google AdMob", 0.25}, {"Meta Audience Network", 0.12},
-    {"Unity Ads", 0.10},     {"Mintegral", 0.08},    {"Liftoff Monetize", 0.05},
+    {"AppLovin", 0.35},   {"Google AdMob", 0.25}, {"Meta Audience Network", 0.12},
+    {"Unity Ads", 0.10},  {"Mintegral", 0.08},    {"Liftoff Monetize", 0.05},
     {"ironSource", 0.05},
 };
 
@@ -30,7 +30,9 @@ bool IsWellFormedUnitId(const std::string& id) {
                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
-std::string Label(MediationAdFormat f) { return std::string(MediationAdFormatLabel(f)); }
+std::string Label(MediationAdFormat f) {
+  return std::string(MediationAdFormatLabel(f));
+}
 
 }  // namespace
 
@@ -67,13 +69,16 @@ SimulatedAdMediationSdk::~SimulatedAdMediationSdk() {
     Engine::Current().mainThread().Post([] { Engine::Current().SetApplicationPaused(false); });
 }
 
-void SimulatedAdMediationSdk::AttachToEngine() { AttachToCurrentEngine(scheduler_, "mediation SDK"); }
+void SimulatedAdMediationSdk::AttachToEngine() {
+  AttachToCurrentEngine(scheduler_, "mediation SDK");
+}
 
 // ------------------------------------------------------------------ helpers
 
 bool SimulatedAdMediationSdk::OnMainThread(const char* method) const {
   if (std::this_thread::get_id() == main_) return true;
-  Log::Error(std::string(kTag) + method + " must be called on the main thread; the call is ignored");
+  Log::Error(std::string(kTag) + method +
+             " must be called on the main thread; the call is ignored");
   return false;
 }
 
@@ -94,24 +99,34 @@ uint64_t SimulatedAdMediationSdk::Wait(double seconds, std::function<void()> fn)
   });
 }
 
-double SimulatedAdMediationSdk::Uniform(double a, double b) { return a + (b - a) * rng_.NextDouble(); }
+double SimulatedAdMediationSdk::Uniform(double a, double b) {
+  return a + (b - a) * rng_.NextDouble();
+}
 
 const AdFormatProfile& SimulatedAdMediationSdk::FormatProfile(MediationAdFormat f) const {
   switch (f) {
-    case MediationAdFormat::Interstitial: return profile_.interstitial;
-    case MediationAdFormat::Rewarded: return profile_.rewarded;
-    case MediationAdFormat::AppOpen: return profile_.appOpen;
-    case MediationAdFormat::Banner: return profile_.banner;
-    case MediationAdFormat::MRec: return profile_.mrec;
+    case MediationAdFormat::Interstitial:
+      return profile_.interstitial;
+    case MediationAdFormat::Rewarded:
+      return profile_.rewarded;
+    case MediationAdFormat::AppOpen:
+      return profile_.appOpen;
+    case MediationAdFormat::Banner:
+      return profile_.banner;
+    case MediationAdFormat::MRec:
+      return profile_.mrec;
   }
   return profile_.interstitial;
 }
 
 FullScreenAdEvents& SimulatedAdMediationSdk::EventsOf(MediationAdFormat f) {
   switch (f) {
-    case MediationAdFormat::Rewarded: return rewarded_events_;
-    case MediationAdFormat::AppOpen: return app_open_events_;
-    default: return interstitial_events_;
+    case MediationAdFormat::Rewarded:
+      return rewarded_events_;
+    case MediationAdFormat::AppOpen:
+      return app_open_events_;
+    default:
+      return interstitial_events_;
   }
 }
 
@@ -122,13 +137,14 @@ AdViewEvents& SimulatedAdMediationSdk::ViewEventsOf(MediationAdFormat f) {
 // An ad unit serves one format; the first use decides which.
 bool SimulatedAdMediationSdk::BindUnit(MediationAdFormat f, const std::string& unit) {
   if (!IsWellFormedUnitId(unit)) {
-    Log::Warning(kTag + Label(f) + " ad unit " + MaskAdUnitId(unit) + " is not a valid ad unit identifier");
+    Log::Warning(kTag + Label(f) + " ad unit " + MaskAdUnitId(unit) +
+                 " is not a valid ad unit identifier");
     return false;
   }
   auto [it, added] = unit_formats_.emplace(unit, f);
   if (!added && it->second != f) {
-    Log::Warning(kTag + std::string("ad unit ") + MaskAdUnitId(unit) + " serves " + Label(it->second) +
-                 " ads, not " + Label(f));
+    Log::Warning(kTag + std::string("ad unit ") + MaskAdUnitId(unit) + " serves " +
+                 Label(it->second) + " ads, not " + Label(f));
     return false;
   }
   return true;
@@ -138,18 +154,36 @@ MediationError SimulatedAdMediationSdk::MakeError(MediationErrorCode code) {
   MediationError e;
   e.code = code;
   switch (code) {
-    case MediationErrorCode::NoFill: e.message = "No Fill"; break;
-    case MediationErrorCode::NetworkError: e.message = "Network error"; break;
-    case MediationErrorCode::NetworkTimeout: e.message = "The request timed out"; break;
-    case MediationErrorCode::NoNetwork: e.message = "No network connection"; break;
+    case MediationErrorCode::NoFill:
+      e.message = "No Fill";
+      break;
+    case MediationErrorCode::NetworkError:
+      e.message = "Network error";
+      break;
+    case MediationErrorCode::NetworkTimeout:
+      e.message = "The request timed out";
+      break;
+    case MediationErrorCode::NoNetwork:
+      e.message = "No network connection";
+      break;
     case MediationErrorCode::FullscreenAdAlreadyShowing:
       e.message = "Attempting to show a fullscreen ad while another fullscreen ad is showing";
       break;
-    case MediationErrorCode::FullscreenAdNotReady: e.message = "The ad is not ready to be shown"; break;
-    case MediationErrorCode::InvalidAdUnitId: e.message = "Invalid ad unit identifier"; break;
-    case MediationErrorCode::AdDisplayFailed: e.message = "The ad failed to display"; break;
-    case MediationErrorCode::AdLoadFailed: e.message = "The ad failed to load"; break;
-    case MediationErrorCode::Unspecified: e.message = "Unspecified error"; break;
+    case MediationErrorCode::FullscreenAdNotReady:
+      e.message = "The ad is not ready to be shown";
+      break;
+    case MediationErrorCode::InvalidAdUnitId:
+      e.message = "Invalid ad unit identifier";
+      break;
+    case MediationErrorCode::AdDisplayFailed:
+      e.message = "The ad failed to display";
+      break;
+    case MediationErrorCode::AdLoadFailed:
+      e.message = "The ad failed to load";
+      break;
+    case MediationErrorCode::Unspecified:
+      e.message = "Unspecified error";
+      break;
   }
   return e;
 }
@@ -174,7 +208,8 @@ SimulatedAdMediationSdk::LoadPlan SimulatedAdMediationSdk::PlanLoad(MediationAdF
   }
   if (rng_.NextDouble() < profile_.errorRate) {
     bool timeout = rng_.NextDouble() < 0.5;
-    plan.error = MakeError(timeout ? MediationErrorCode::NetworkTimeout : MediationErrorCode::NetworkError);
+    plan.error =
+        MakeError(timeout ? MediationErrorCode::NetworkTimeout : MediationErrorCode::NetworkError);
     if (timeout) plan.latency = profile_.timeoutSeconds;
     return plan;
   }
@@ -215,8 +250,9 @@ MediationAdInfo SimulatedAdMediationSdk::MakeAdInfo(MediationAdFormat f, const s
 }
 
 void SimulatedAdMediationSdk::RefuseInFlight(MediationAdFormat f, const std::string& unit) const {
-  Log::Warning(kTag + std::string("Ignoring the request to load a ") + Label(f) + " ad for ad unit " +
-               MaskAdUnitId(unit) + ": another ad load is already in progress");
+  Log::Warning(kTag + std::string("Ignoring the request to load a ") + Label(f) +
+               " ad for ad unit " + MaskAdUnitId(unit) +
+               ": another ad load is already in progress");
 }
 
 // ------------------------------------------------------------------ privacy and start-up
@@ -272,7 +308,9 @@ void SimulatedAdMediationSdk::ShowMediationDebugger() {
   Info("mediation debugger opened");
 }
 
-void SimulatedAdMediationSdk::SetRewardMissingProbability(double p) { reward_missing_ = std::clamp(p, 0.0, 1.0); }
+void SimulatedAdMediationSdk::SetRewardMissingProbability(double p) {
+  reward_missing_ = std::clamp(p, 0.0, 1.0);
+}
 
 void SimulatedAdMediationSdk::SetScreen(int widthPx, int heightPx, float density) {
   screen_width_px_ = std::max(1, widthPx);
@@ -280,17 +318,20 @@ void SimulatedAdMediationSdk::SetScreen(int widthPx, int heightPx, float density
   density_ = std::max(0.5f, density);
 }
 
-void SimulatedAdMediationSdk::FailNextLoads(MediationAdFormat format, int count, MediationErrorCode code,
-                                            double latency) {
+void SimulatedAdMediationSdk::FailNextLoads(MediationAdFormat format, int count,
+                                            MediationErrorCode code, double latency) {
   for (int i = 0; i < count; ++i) forced_loads_[format].push_back({true, code, latency});
 }
 
-void SimulatedAdMediationSdk::SucceedNextLoads(MediationAdFormat format, int count, double latency) {
+void SimulatedAdMediationSdk::SucceedNextLoads(MediationAdFormat format, int count,
+                                               double latency) {
   for (int i = 0; i < count; ++i)
-    forced_loads_[format].push_back({false, MediationErrorCode::Unspecified, std::max(0.0, latency)});
+    forced_loads_[format].push_back(
+        {false, MediationErrorCode::Unspecified, std::max(0.0, latency)});
 }
 
-void SimulatedAdMediationSdk::FailNextShows(MediationAdFormat format, int count, MediationErrorCode code) {
+void SimulatedAdMediationSdk::FailNextShows(MediationAdFormat format, int count,
+                                            MediationErrorCode code) {
   for (int i = 0; i < count; ++i) forced_shows_[format].push_back(code);
 }
 
@@ -363,9 +404,11 @@ void SimulatedAdMediationSdk::StartFullScreenLoad(MediationAdFormat f, const std
   Wait(plan.latency, [this, unit, gen, plan] { FinishFullScreenLoad(unit, gen, plan); });
 }
 
-void SimulatedAdMediationSdk::FinishFullScreenLoad(const std::string& unit, uint64_t gen, const LoadPlan& plan) {
+void SimulatedAdMediationSdk::FinishFullScreenLoad(const std::string& unit, uint64_t gen,
+                                                   const LoadPlan& plan) {
   auto it = units_.find(unit);
-  if (it == units_.end() || it->second.generation != gen || it->second.state != LoadState::Loading) return;
+  if (it == units_.end() || it->second.generation != gen || it->second.state != LoadState::Loading)
+    return;
   FullScreenUnit& u = it->second;
   MediationAdFormat f = u.format;
   if (plan.fill) {
@@ -523,7 +566,8 @@ void SimulatedAdMediationSdk::OnStageClosed(uint64_t token, bool early) {
     Post([this, f, unit, ad] { EventsOf(f).displayed.Invoke(unit, ad); });
     Post([this, f, unit, ad] { EventsOf(f).revenuePaid.Invoke(unit, ad); });
   }
-  if (early && f == MediationAdFormat::Rewarded && !s.earned) Info("rewarded ad closed before the end: no reward");
+  if (early && f == MediationAdFormat::Rewarded && !s.earned)
+    Info("rewarded ad closed before the end: no reward");
   Post([] { Engine::Current().SetApplicationPaused(false); });
   Post([this, f, unit, ad] { EventsOf(f).hidden.Invoke(unit, ad); });
   if (s.rewardAfterClose)
@@ -540,24 +584,27 @@ void SimulatedAdMediationSdk::OnStageClicked(uint64_t token) {
 
 // ------------------------------------------------------------------ banner and MREC views
 
-SimulatedAdMediationSdk::ViewUnit* SimulatedAdMediationSdk::FindView(MediationAdFormat f, const std::string& unit,
+SimulatedAdMediationSdk::ViewUnit* SimulatedAdMediationSdk::FindView(MediationAdFormat f,
+                                                                     const std::string& unit,
                                                                      const char* method) {
   auto it = views_.find(unit);
   if (it == views_.end() || it->second.format != f) {
-    Log::Warning(kTag + std::string(method) + ": no " + Label(f) + " has been created for ad unit " +
-                 MaskAdUnitId(unit));
+    Log::Warning(kTag + std::string(method) + ": no " + Label(f) +
+                 " has been created for ad unit " + MaskAdUnitId(unit));
     return nullptr;
   }
   return &it->second;
 }
 
-const SimulatedAdMediationSdk::ViewUnit* SimulatedAdMediationSdk::FindView(const std::string& unit) const {
+const SimulatedAdMediationSdk::ViewUnit* SimulatedAdMediationSdk::FindView(
+    const std::string& unit) const {
   auto it = views_.find(unit);
   return it == views_.end() ? nullptr : &it->second;
 }
 
-void SimulatedAdMediationSdk::CreateView(MediationAdFormat f, const std::string& unit, bool atPosition,
-                                         AdViewPosition pos, float x, float y, const char* method) {
+void SimulatedAdMediationSdk::CreateView(MediationAdFormat f, const std::string& unit,
+                                         bool atPosition, AdViewPosition pos, float x, float y,
+                                         const char* method) {
   calls_.Record(method, unit,
                 atPosition ? "position " + std::to_string(static_cast<int>(pos))
                            : "at " + std::to_string(x) + "," + std::to_string(y));
@@ -571,7 +618,8 @@ void SimulatedAdMediationSdk::CreateView(MediationAdFormat f, const std::string&
   }
   auto existing = views_.find(unit);
   if (existing != views_.end()) {
-    Log::Warning(kTag + Label(f) + " for ad unit " + MaskAdUnitId(unit) + " already exists; it is moved");
+    Log::Warning(kTag + Label(f) + " for ad unit " + MaskAdUnitId(unit) +
+                 " already exists; it is moved");
     existing->second.atPosition = atPosition;
     existing->second.position = pos;
     existing->second.x = x;
@@ -589,7 +637,8 @@ void SimulatedAdMediationSdk::CreateView(MediationAdFormat f, const std::string&
   if (profile_.viewLoadOnCreate) RequestViewLoad(f, unit, method);
 }
 
-void SimulatedAdMediationSdk::RequestViewLoad(MediationAdFormat f, const std::string& unit, const char* method) {
+void SimulatedAdMediationSdk::RequestViewLoad(MediationAdFormat f, const std::string& unit,
+                                              const char* method) {
   if (!FindView(f, unit, method)) return;
   if (init_ != InitState::Done) {
     after_init_.push_back([this, unit] {
@@ -614,9 +663,11 @@ void SimulatedAdMediationSdk::StartViewLoad(const std::string& unit) {
   Wait(plan.latency, [this, unit, gen, plan] { FinishViewLoad(unit, gen, plan); });
 }
 
-void SimulatedAdMediationSdk::FinishViewLoad(const std::string& unit, uint64_t gen, const LoadPlan& plan) {
+void SimulatedAdMediationSdk::FinishViewLoad(const std::string& unit, uint64_t gen,
+                                             const LoadPlan& plan) {
   auto it = views_.find(unit);
-  if (it == views_.end() || it->second.generation != gen || it->second.state != LoadState::Loading) return;
+  if (it == views_.end() || it->second.generation != gen || it->second.state != LoadState::Loading)
+    return;
   ViewUnit& v = it->second;
   MediationAdFormat f = v.format;
   if (plan.fill) {
@@ -646,18 +697,21 @@ void SimulatedAdMediationSdk::CountImpression(const std::string& unit, ViewUnit&
 }
 
 void SimulatedAdMediationSdk::ScheduleRefresh(const std::string& unit, ViewUnit& v) {
-  if (!v.visible || !v.autoRefresh || v.refreshWait != 0 || profile_.bannerRefreshSeconds <= 0) return;
+  if (!v.visible || !v.autoRefresh || v.refreshWait != 0 || profile_.bannerRefreshSeconds <= 0)
+    return;
   v.refreshWait = Wait(profile_.bannerRefreshSeconds, [this, unit] {
     auto it = views_.find(unit);
     if (it == views_.end()) return;
     ViewUnit& view = it->second;
     view.refreshWait = 0;
-    if (view.visible && view.autoRefresh && view.state != LoadState::Loading && init_ == InitState::Done)
+    if (view.visible && view.autoRefresh && view.state != LoadState::Loading &&
+        init_ == InitState::Done)
       StartViewLoad(unit);
   });
 }
 
-void SimulatedAdMediationSdk::ShowView(MediationAdFormat f, const std::string& unit, const char* method) {
+void SimulatedAdMediationSdk::ShowView(MediationAdFormat f, const std::string& unit,
+                                       const char* method) {
   calls_.Record(method, unit);
   if (!OnMainThread(method)) return;
   ViewUnit* v = FindView(f, unit, method);
@@ -678,7 +732,8 @@ void SimulatedAdMediationSdk::ShowView(MediationAdFormat f, const std::string& u
   ScheduleRefresh(unit, *v);
 }
 
-void SimulatedAdMediationSdk::HideView(MediationAdFormat f, const std::string& unit, const char* method) {
+void SimulatedAdMediationSdk::HideView(MediationAdFormat f, const std::string& unit,
+                                       const char* method) {
   calls_.Record(method, unit);
   if (!OnMainThread(method)) return;
   ViewUnit* v = FindView(f, unit, method);
@@ -688,7 +743,8 @@ void SimulatedAdMediationSdk::HideView(MediationAdFormat f, const std::string& u
   v->refreshWait = 0;
 }
 
-void SimulatedAdMediationSdk::DestroyView(MediationAdFormat f, const std::string& unit, const char* method) {
+void SimulatedAdMediationSdk::DestroyView(MediationAdFormat f, const std::string& unit,
+                                          const char* method) {
   calls_.Record(method, unit);
   if (!OnMainThread(method)) return;
   ViewUnit* v = FindView(f, unit, method);
@@ -697,8 +753,8 @@ void SimulatedAdMediationSdk::DestroyView(MediationAdFormat f, const std::string
   views_.erase(unit);
 }
 
-void SimulatedAdMediationSdk::SetViewAutoRefresh(MediationAdFormat f, const std::string& unit, bool on,
-                                                 const char* method) {
+void SimulatedAdMediationSdk::SetViewAutoRefresh(MediationAdFormat f, const std::string& unit,
+                                                 bool on, const char* method) {
   calls_.Record(method, unit);
   if (!OnMainThread(method)) return;
   ViewUnit* v = FindView(f, unit, method);
@@ -728,15 +784,42 @@ Rect SimulatedAdMediationSdk::Layout(const ViewUnit& v) const {
     // Columns left / centre / right, rows top / centre / bottom.
     int col = 1, row = 1;
     switch (v.position) {
-      case AdViewPosition::TopLeft: col = 0; row = 0; break;
-      case AdViewPosition::TopCenter: col = 1; row = 0; break;
-      case AdViewPosition::TopRight: col = 2; row = 0; break;
-      case AdViewPosition::Centered: col = 1; row = 1; break;
-      case AdViewPosition::CenterLeft: col = 0; row = 1; break;
-      case AdViewPosition::CenterRight: col = 2; row = 1; break;
-      case AdViewPosition::BottomLeft: col = 0; row = 2; break;
-      case AdViewPosition::BottomCenter: col = 1; row = 2; break;
-      case AdViewPosition::BottomRight: col = 2; row = 2; break;
+      case AdViewPosition::TopLeft:
+        col = 0;
+        row = 0;
+        break;
+      case AdViewPosition::TopCenter:
+        col = 1;
+        row = 0;
+        break;
+      case AdViewPosition::TopRight:
+        col = 2;
+        row = 0;
+        break;
+      case AdViewPosition::Centered:
+        col = 1;
+        row = 1;
+        break;
+      case AdViewPosition::CenterLeft:
+        col = 0;
+        row = 1;
+        break;
+      case AdViewPosition::CenterRight:
+        col = 2;
+        row = 1;
+        break;
+      case AdViewPosition::BottomLeft:
+        col = 0;
+        row = 2;
+        break;
+      case AdViewPosition::BottomCenter:
+        col = 1;
+        row = 2;
+        break;
+      case AdViewPosition::BottomRight:
+        col = 2;
+        row = 2;
+        break;
     }
     x = col == 0 ? 0.0f : col == 1 ? (W - w) * 0.5f : W - w;
     y = row == 0 ? 0.0f : row == 1 ? (H - h) * 0.5f : H - h;
@@ -753,32 +836,41 @@ void SimulatedAdMediationSdk::CreateBanner(const std::string& u, float x, float 
 void SimulatedAdMediationSdk::SetBannerWidth(const std::string& u, float width) {
   calls_.Record("SetBannerWidth", u, std::to_string(width));
   if (!OnMainThread("SetBannerWidth")) return;
-  if (ViewUnit* v = FindView(MediationAdFormat::Banner, u, "SetBannerWidth")) v->width = std::max(0.0f, width);
+  if (ViewUnit* v = FindView(MediationAdFormat::Banner, u, "SetBannerWidth"))
+    v->width = std::max(0.0f, width);
 }
-void SimulatedAdMediationSdk::SetBannerPlacement(const std::string& u, const std::string& placement) {
+void SimulatedAdMediationSdk::SetBannerPlacement(const std::string& u,
+                                                 const std::string& placement) {
   calls_.Record("SetBannerPlacement", u, placement);
   if (!OnMainThread("SetBannerPlacement")) return;
-  if (ViewUnit* v = FindView(MediationAdFormat::Banner, u, "SetBannerPlacement")) v->placement = placement;
+  if (ViewUnit* v = FindView(MediationAdFormat::Banner, u, "SetBannerPlacement"))
+    v->placement = placement;
 }
 void SimulatedAdMediationSdk::SetBannerExtraParameter(const std::string& u, const std::string& key,
                                                       const std::string& value) {
   calls_.Record("SetBannerExtraParameter", u, key + "=" + value);
   if (!OnMainThread("SetBannerExtraParameter")) return;
-  if (ViewUnit* v = FindView(MediationAdFormat::Banner, u, "SetBannerExtraParameter")) v->extras[key] = value;
+  if (ViewUnit* v = FindView(MediationAdFormat::Banner, u, "SetBannerExtraParameter"))
+    v->extras[key] = value;
 }
 void SimulatedAdMediationSdk::SetBannerBackgroundColor(const std::string& u, Color color) {
   calls_.Record("SetBannerBackgroundColor", u,
-                std::to_string(color.r) + "," + std::to_string(color.g) + "," + std::to_string(color.b) + "," +
-                    std::to_string(color.a));
+                std::to_string(color.r) + "," + std::to_string(color.g) + "," +
+                    std::to_string(color.b) + "," + std::to_string(color.a));
   if (!OnMainThread("SetBannerBackgroundColor")) return;
-  if (ViewUnit* v = FindView(MediationAdFormat::Banner, u, "SetBannerBackgroundColor")) v->background = color;
+  if (ViewUnit* v = FindView(MediationAdFormat::Banner, u, "SetBannerBackgroundColor"))
+    v->background = color;
 }
 void SimulatedAdMediationSdk::LoadBanner(const std::string& u) {
   calls_.Record("LoadBanner", u);
   if (OnMainThread("LoadBanner")) RequestViewLoad(MediationAdFormat::Banner, u, "LoadBanner");
 }
-void SimulatedAdMediationSdk::ShowBanner(const std::string& u) { ShowView(MediationAdFormat::Banner, u, "ShowBanner"); }
-void SimulatedAdMediationSdk::HideBanner(const std::string& u) { HideView(MediationAdFormat::Banner, u, "HideBanner"); }
+void SimulatedAdMediationSdk::ShowBanner(const std::string& u) {
+  ShowView(MediationAdFormat::Banner, u, "ShowBanner");
+}
+void SimulatedAdMediationSdk::HideBanner(const std::string& u) {
+  HideView(MediationAdFormat::Banner, u, "HideBanner");
+}
 void SimulatedAdMediationSdk::DestroyBanner(const std::string& u) {
   DestroyView(MediationAdFormat::Banner, u, "DestroyBanner");
 }
@@ -802,21 +894,29 @@ void SimulatedAdMediationSdk::CreateMRec(const std::string& u, float x, float y)
 void SimulatedAdMediationSdk::SetMRecPlacement(const std::string& u, const std::string& placement) {
   calls_.Record("SetMRecPlacement", u, placement);
   if (!OnMainThread("SetMRecPlacement")) return;
-  if (ViewUnit* v = FindView(MediationAdFormat::MRec, u, "SetMRecPlacement")) v->placement = placement;
+  if (ViewUnit* v = FindView(MediationAdFormat::MRec, u, "SetMRecPlacement"))
+    v->placement = placement;
 }
 void SimulatedAdMediationSdk::SetMRecExtraParameter(const std::string& u, const std::string& key,
                                                     const std::string& value) {
   calls_.Record("SetMRecExtraParameter", u, key + "=" + value);
   if (!OnMainThread("SetMRecExtraParameter")) return;
-  if (ViewUnit* v = FindView(MediationAdFormat::MRec, u, "SetMRecExtraParameter")) v->extras[key] = value;
+  if (ViewUnit* v = FindView(MediationAdFormat::MRec, u, "SetMRecExtraParameter"))
+    v->extras[key] = value;
 }
 void SimulatedAdMediationSdk::LoadMRec(const std::string& u) {
   calls_.Record("LoadMRec", u);
   if (OnMainThread("LoadMRec")) RequestViewLoad(MediationAdFormat::MRec, u, "LoadMRec");
 }
-void SimulatedAdMediationSdk::ShowMRec(const std::string& u) { ShowView(MediationAdFormat::MRec, u, "ShowMRec"); }
-void SimulatedAdMediationSdk::HideMRec(const std::string& u) { HideView(MediationAdFormat::MRec, u, "HideMRec"); }
-void SimulatedAdMediationSdk::DestroyMRec(const std::string& u) { DestroyView(MediationAdFormat::MRec, u, "DestroyMRec"); }
+void SimulatedAdMediationSdk::ShowMRec(const std::string& u) {
+  ShowView(MediationAdFormat::MRec, u, "ShowMRec");
+}
+void SimulatedAdMediationSdk::HideMRec(const std::string& u) {
+  HideView(MediationAdFormat::MRec, u, "HideMRec");
+}
+void SimulatedAdMediationSdk::DestroyMRec(const std::string& u) {
+  DestroyView(MediationAdFormat::MRec, u, "DestroyMRec");
+}
 void SimulatedAdMediationSdk::StartMRecAutoRefresh(const std::string& u) {
   SetViewAutoRefresh(MediationAdFormat::MRec, u, true, "StartMRecAutoRefresh");
 }

@@ -64,7 +64,8 @@ class SimulatedAdMediationSdk final : public IAdMediationSdk,
       const AdSimProfile& profile, std::shared_ptr<FullScreenAdStage> stage = nullptr);
   static std::shared_ptr<SimulatedAdMediationSdk> Create(
       const Config& config, std::shared_ptr<FullScreenAdStage> stage = nullptr);
-  SimulatedAdMediationSdk(Token, const AdSimProfile& profile, std::shared_ptr<FullScreenAdStage> stage);
+  SimulatedAdMediationSdk(Token, const AdSimProfile& profile,
+                          std::shared_ptr<FullScreenAdStage> stage);
   ~SimulatedAdMediationSdk() override;
 
   // --- IAdMediationSdk ---
@@ -74,7 +75,9 @@ class SimulatedAdMediationSdk final : public IAdMediationSdk,
   bool IsDoNotSell() const override { return do_not_sell_; }
   void SetExtraParameter(const std::string& key, const std::string& value) override;
 
-  SdkEvent<const MediationSdkConfiguration&>& OnSdkInitialized() override { return initialized_event_; }
+  SdkEvent<const MediationSdkConfiguration&>& OnSdkInitialized() override {
+    return initialized_event_;
+  }
   void InitializeSdk() override;
   bool IsInitialized() const override { return init_ == InitState::Done; }
 
@@ -126,7 +129,8 @@ class SimulatedAdMediationSdk final : public IAdMediationSdk,
 
   // --- test and scenario controls ---
   // The next `count` loads of `format` fail with `code` (after `latency` s, or the profile's).
-  void FailNextLoads(MediationAdFormat format, int count, MediationErrorCode code, double latency = -1);
+  void FailNextLoads(MediationAdFormat format, int count, MediationErrorCode code,
+                     double latency = -1);
   // The next `count` loads of `format` fill after exactly `latency` seconds.
   void SucceedNextLoads(MediationAdFormat format, int count, double latency);
   // The next `count` shows of `format` fail to display with `code`.
@@ -240,7 +244,8 @@ class SimulatedAdMediationSdk final : public IAdMediationSdk,
   void ShowView(MediationAdFormat f, const std::string& unit, const char* method);
   void HideView(MediationAdFormat f, const std::string& unit, const char* method);
   void DestroyView(MediationAdFormat f, const std::string& unit, const char* method);
-  void SetViewAutoRefresh(MediationAdFormat f, const std::string& unit, bool on, const char* method);
+  void SetViewAutoRefresh(MediationAdFormat f, const std::string& unit, bool on,
+                          const char* method);
   void CountImpression(const std::string& unit, ViewUnit& v);
   void ScheduleRefresh(const std::string& unit, ViewUnit& v);
   Rect Layout(const ViewUnit& v) const;

@@ -17,7 +17,8 @@ bool IsWellFormedKey(const std::string& key) {
          });
 }
 
-void Add(const std::shared_ptr<SimulatedAttributionSdk::Record>& record, AttributionImpression imp) {
+void Add(const std::shared_ptr<SimulatedAttributionSdk::Record>& record,
+         AttributionImpression imp) {
   std::lock_guard lock(record->mutex);
   record->impressions.push_back(std::move(imp));
 }
@@ -26,14 +27,22 @@ void Add(const std::shared_ptr<SimulatedAttributionSdk::Record>& record, Attribu
 
 std::string_view NetworkAdObjectKindName(NetworkAdObjectKind kind) {
   switch (kind) {
-    case NetworkAdObjectKind::Banner: return "Banner";
-    case NetworkAdObjectKind::AdaptiveBanner: return "AdaptiveBanner";
-    case NetworkAdObjectKind::MRec: return "MRec";
-    case NetworkAdObjectKind::AppOpen: return "AppOpen";
-    case NetworkAdObjectKind::InterstitialStatic: return "InterstitialStatic";
-    case NetworkAdObjectKind::InterstitialVideo: return "InterstitialVideo";
-    case NetworkAdObjectKind::Rewarded: return "Rewarded";
-    case NetworkAdObjectKind::RewardedInterstitial: return "RewardedInterstitial";
+    case NetworkAdObjectKind::Banner:
+      return "Banner";
+    case NetworkAdObjectKind::AdaptiveBanner:
+      return "AdaptiveBanner";
+    case NetworkAdObjectKind::MRec:
+      return "MRec";
+    case NetworkAdObjectKind::AppOpen:
+      return "AppOpen";
+    case NetworkAdObjectKind::InterstitialStatic:
+      return "InterstitialStatic";
+    case NetworkAdObjectKind::InterstitialVideo:
+      return "InterstitialVideo";
+    case NetworkAdObjectKind::Rewarded:
+      return "Rewarded";
+    case NetworkAdObjectKind::RewardedInterstitial:
+      return "RewardedInterstitial";
   }
   return "Banner";
 }
@@ -51,7 +60,8 @@ class SimulatedAttributionSdk::Client final : public IAttributionClient {
   void Connect() override {
     owner_.calls_->Record("Connect");
     if (!IsWellFormedKey(key_)) {
-      Log::Error(kTag + std::string("cannot connect: the SDK key ") + MaskAdUnitId(key_) + " is not valid");
+      Log::Error(kTag + std::string("cannot connect: the SDK key ") + MaskAdUnitId(key_) +
+                 " is not valid");
       return;
     }
     AppStoreType store;
@@ -61,7 +71,8 @@ class SimulatedAttributionSdk::Client final : public IAttributionClient {
       owner_.record_->sessions++;
       store = owner_.record_->store;
     }
-    if (store == AppStoreType::Unspecified) Log::Warning(kTag + std::string("no app store set before connecting"));
+    if (store == AppStoreType::Unspecified)
+      Log::Warning(kTag + std::string("no app store set before connecting"));
     Log::Info(kTag + std::string("session started"));
   }
 
@@ -91,29 +102,35 @@ class SimulatedAttributionSdk::Client final : public IAttributionClient {
     listen(m.MRecEvents().revenuePaid);
   }
 
-  void SubscribeNetworkAdView(const std::shared_ptr<INetworkBannerView>& view, const std::string& adUnitId,
-                              NetworkAdObjectKind kind) override {
-    owner_.calls_->Record("SubscribeNetworkAdView", adUnitId, std::string(NetworkAdObjectKindName(kind)));
+  void SubscribeNetworkAdView(const std::shared_ptr<INetworkBannerView>& view,
+                              const std::string& adUnitId, NetworkAdObjectKind kind) override {
+    owner_.calls_->Record("SubscribeNetworkAdView", adUnitId,
+                          std::string(NetworkAdObjectKindName(kind)));
     if (!view || !FirstTime(view)) return;
     std::weak_ptr<INetworkBannerView> weak = view;
     auto record = owner_.record_;
     std::string k(NetworkAdObjectKindName(kind));
     view->events().paid.AddListener([record, weak, adUnitId, k](const AdValue& v) {
       auto strong = weak.lock();
-      std::string adapter = strong ? strong->GetResponseInfo().mediationAdapterClassName : std::string();
-      Add(record, {"network", k, adUnitId, adapter, static_cast<double>(v.valueMicros) / 1e6, v.currencyCode});
+      std::string adapter =
+          strong ? strong->GetResponseInfo().mediationAdapterClassName : std::string();
+      Add(record, {"network", k, adUnitId, adapter, static_cast<double>(v.valueMicros) / 1e6,
+                   v.currencyCode});
     });
   }
 
-  void SubscribeNetworkFullScreenAd(const std::shared_ptr<INetworkFullScreenAd>& ad, const std::string& adUnitId,
+  void SubscribeNetworkFullScreenAd(const std::shared_ptr<INetworkFullScreenAd>& ad,
+                                    const std::string& adUnitId,
                                     NetworkAdObjectKind kind) override {
-    owner_.calls_->Record("SubscribeNetworkFullScreenAd", adUnitId, std::string(NetworkAdObjectKindName(kind)));
+    owner_.calls_->Record("SubscribeNetworkFullScreenAd", adUnitId,
+                          std::string(NetworkAdObjectKindName(kind)));
     if (!ad || !FirstTime(ad)) return;
     std::string adapter = ad->GetResponseInfo().mediationAdapterClassName;
     auto record = owner_.record_;
     std::string k(NetworkAdObjectKindName(kind));
     ad->events().paid.AddListener([record, adUnitId, k, adapter](const AdValue& v) {
-      Add(record, {"network", k, adUnitId, adapter, static_cast<double>(v.valueMicros) / 1e6, v.currencyCode});
+      Add(record, {"network", k, adUnitId, adapter, static_cast<double>(v.valueMicros) / 1e6,
+                   v.currencyCode});
     });
   }
 
@@ -134,7 +151,9 @@ class SimulatedAttributionSdk::Client final : public IAttributionClient {
 };
 
 SimulatedAttributionSdk::SimulatedAttributionSdk(IAdMediationSdk* mediation)
-    : mediation_(mediation), record_(std::make_shared<Record>()), calls_(std::make_shared<AdSdkCallLog>()) {}
+    : mediation_(mediation),
+      record_(std::make_shared<Record>()),
+      calls_(std::make_shared<AdSdkCallLog>()) {}
 
 SimulatedAttributionSdk::~SimulatedAttributionSdk() = default;
 

@@ -18,8 +18,8 @@
 namespace cs {
 
 struct AttributionImpression {
-  std::string source;       // "mediation" or "network"
-  std::string kind;         // "INTER", "REWARDED", "APPOPEN", "BANNER", "MREC" or the network object kind
+  std::string source;  // "mediation" or "network"
+  std::string kind;  // "INTER", "REWARDED", "APPOPEN", "BANNER", "MREC" or the network object kind
   std::string adUnitId;
   std::string networkName;  // the mediation network, or the second network's adapter class
   double revenueUsd = 0.0;

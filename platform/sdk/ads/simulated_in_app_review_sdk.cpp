@@ -10,11 +10,16 @@ namespace cs {
 
 std::string_view ReviewErrorCodeName(ReviewErrorCode code) {
   switch (code) {
-    case ReviewErrorCode::NoError: return "NoError";
-    case ReviewErrorCode::ErrorApiNotAvailable: return "ErrorApiNotAvailable";
-    case ReviewErrorCode::PlayStoreNotFound: return "PlayStoreNotFound";
-    case ReviewErrorCode::InvalidRequest: return "InvalidRequest";
-    case ReviewErrorCode::InternalError: return "InternalError";
+    case ReviewErrorCode::NoError:
+      return "NoError";
+    case ReviewErrorCode::ErrorApiNotAvailable:
+      return "ErrorApiNotAvailable";
+    case ReviewErrorCode::PlayStoreNotFound:
+      return "PlayStoreNotFound";
+    case ReviewErrorCode::InvalidRequest:
+      return "InvalidRequest";
+    case ReviewErrorCode::InternalError:
+      return "InternalError";
   }
   return "InternalError";
 }
@@ -26,7 +31,8 @@ ReviewErrorCode ParseReviewErrorCode(std::string_view name) {
   return ReviewErrorCode::NoError;
 }
 
-std::shared_ptr<SimulatedInAppReviewSdk> SimulatedInAppReviewSdk::Create(const AdSimProfile& profile) {
+std::shared_ptr<SimulatedInAppReviewSdk> SimulatedInAppReviewSdk::Create(
+    const AdSimProfile& profile) {
   return std::make_shared<SimulatedInAppReviewSdk>(Token{}, profile);
 }
 
@@ -39,7 +45,9 @@ SimulatedInAppReviewSdk::SimulatedInAppReviewSdk(Token, const AdSimProfile& prof
   AttachToEngine();
 }
 
-void SimulatedInAppReviewSdk::AttachToEngine() { AttachToCurrentEngine(scheduler_, "in-app review"); }
+void SimulatedInAppReviewSdk::AttachToEngine() {
+  AttachToCurrentEngine(scheduler_, "in-app review");
+}
 
 ReviewErrorCode SimulatedInAppReviewSdk::NextError(std::deque<ReviewErrorCode>& forced,
                                                    const std::string& profileError) {
@@ -52,9 +60,10 @@ ReviewErrorCode SimulatedInAppReviewSdk::NextError(std::deque<ReviewErrorCode>& 
 }
 
 template <typename T>
-void SimulatedInAppReviewSdk::FinishLater(const std::shared_ptr<ReviewOperation<T>>& op, ReviewErrorCode error,
-                                          T result) {
-  double latency = profile_.reviewLatencyMin + (profile_.reviewLatencyMax - profile_.reviewLatencyMin) * rng_.NextDouble();
+void SimulatedInAppReviewSdk::FinishLater(const std::shared_ptr<ReviewOperation<T>>& op,
+                                          ReviewErrorCode error, T result) {
+  double latency = profile_.reviewLatencyMin +
+                   (profile_.reviewLatencyMax - profile_.reviewLatencyMin) * rng_.NextDouble();
   scheduler_->After(latency, [op, error, result] {
     if (!Engine::HasCurrent()) return;
     Engine::Current().mainThread().Post([op, error, result] { op->Finish(error, result); });
@@ -74,7 +83,8 @@ std::shared_ptr<ReviewOperation<ReviewInfo>> SimulatedInAppReviewSdk::RequestRev
   return op;
 }
 
-std::shared_ptr<ReviewOperation<ReviewLaunched>> SimulatedInAppReviewSdk::LaunchReviewFlow(const ReviewInfo& info) {
+std::shared_ptr<ReviewOperation<ReviewLaunched>> SimulatedInAppReviewSdk::LaunchReviewFlow(
+    const ReviewInfo& info) {
   calls_.Record("LaunchReviewFlow", {}, std::to_string(info.token));
   auto op = std::make_shared<ReviewOperation<ReviewLaunched>>();
   ReviewErrorCode error = ReviewErrorCode::InvalidRequest;

@@ -29,7 +29,8 @@ class SimulatedInAppReviewSdk final : public IInAppReviewSdk,
   SimulatedInAppReviewSdk(Token, const AdSimProfile& profile);
 
   std::shared_ptr<ReviewOperation<ReviewInfo>> RequestReviewFlow() override;
-  std::shared_ptr<ReviewOperation<ReviewLaunched>> LaunchReviewFlow(const ReviewInfo& info) override;
+  std::shared_ptr<ReviewOperation<ReviewLaunched>> LaunchReviewFlow(
+      const ReviewInfo& info) override;
 
   // --- test controls ---
   void FailNextRequest(ReviewErrorCode code) { forced_request_.push_back(code); }

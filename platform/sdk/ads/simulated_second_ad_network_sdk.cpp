@@ -41,7 +41,8 @@ struct NativeCreative {
 };
 constexpr NativeCreative kCreatives[] = {
     {"Burger Rush", "Build the busiest burger stand in town.", "Install", "Grill Games"},
-    {"Turbo Drift 3D", "Drift through neon streets and beat your rivals.", "Play Now", "Redline Studio"},
+    {"Turbo Drift 3D", "Drift through neon streets and beat your rivals.", "Play Now",
+     "Redline Studio"},
     {"City Bank Saver", "Open an account in three minutes.", "Learn More", "City Bank"},
     {"Pet Hotel", "Care for cute pets and grow your hotel.", "Install", "Cosy Apps"},
     {"Sky Tours", "Fly over the city this weekend. 20 % off.", "Book", "Sky Tours Ltd"},
@@ -50,7 +51,8 @@ constexpr NativeCreative kCreatives[] = {
 // "ca-app-pub-" + 16 digits + "/" + 10 digits.
 bool IsWellFormedUnitId(const std::string& id) {
   const std::string prefix = "ca-app-pub-";
-  if (id.size() != prefix.size() + 16 + 1 + 10 || id.compare(0, prefix.size(), prefix) != 0) return false;
+  if (id.size() != prefix.size() + 16 + 1 + 10 || id.compare(0, prefix.size(), prefix) != 0)
+    return false;
   for (size_t i = prefix.size(); i < id.size(); ++i) {
     bool slash = i == prefix.size() + 16;
     if (slash ? id[i] != '/' : (id[i] < '0' || id[i] > '9')) return false;
@@ -60,10 +62,14 @@ bool IsWellFormedUnitId(const std::string& id) {
 
 const char* Message(NetworkErrorCode code) {
   switch (code) {
-    case NetworkErrorCode::Internal: return "Internal error.";
-    case NetworkErrorCode::InvalidRequest: return "Invalid request: the ad unit ID is not valid.";
-    case NetworkErrorCode::NetworkError: return "Network error.";
-    case NetworkErrorCode::NoFill: return "No fill.";
+    case NetworkErrorCode::Internal:
+      return "Internal error.";
+    case NetworkErrorCode::InvalidRequest:
+      return "Invalid request: the ad unit ID is not valid.";
+    case NetworkErrorCode::NetworkError:
+      return "Network error.";
+    case NetworkErrorCode::NoFill:
+      return "No fill.";
   }
   return "Internal error.";
 }
@@ -112,8 +118,12 @@ struct SecondNetworkState {
 
   DateTime Now() const { return clock ? clock->Now() : std::chrono::system_clock::now(); }
   float Density() const { return profile.density; }
-  float ScreenWidthDp() const { return static_cast<float>(profile.screenWidthPx) / profile.density; }
-  float ScreenHeightDp() const { return static_cast<float>(profile.screenHeightPx) / profile.density; }
+  float ScreenWidthDp() const {
+    return static_cast<float>(profile.screenWidthPx) / profile.density;
+  }
+  float ScreenHeightDp() const {
+    return static_cast<float>(profile.screenHeightPx) / profile.density;
+  }
 
   // --- under m ---
   double UniformLocked(double a, double b) { return a + (b - a) * rng.NextDouble(); }
@@ -126,9 +136,12 @@ struct SecondNetworkState {
   }
   const AdFormatProfile& FormatProfile(NetworkAdFormat f) const {
     switch (f) {
-      case NetworkAdFormat::Banner: return profile.secondBanner;
-      case NetworkAdFormat::AppOpen: return profile.secondAppOpen;
-      case NetworkAdFormat::Native: return profile.secondNative;
+      case NetworkAdFormat::Banner:
+        return profile.secondBanner;
+      case NetworkAdFormat::AppOpen:
+        return profile.secondAppOpen;
+      case NetworkAdFormat::Native:
+        return profile.secondNative;
     }
     return profile.secondBanner;
   }
@@ -138,7 +151,8 @@ struct SecondNetworkState {
     plan.error.code = static_cast<int>(code);
     plan.error.domain = kDomain;
     plan.error.message = Message(code);
-    plan.error.responseInfo.responseId = code == NetworkErrorCode::InvalidRequest ? "" : ResponseIdLocked();
+    plan.error.responseInfo.responseId =
+        code == NetworkErrorCode::InvalidRequest ? "" : ResponseIdLocked();
     if (code == NetworkErrorCode::NoFill || code == NetworkErrorCode::Internal)
       plan.error.responseInfo.adapterResponses.push_back(
           {kAdapters[0].className, static_cast<int64_t>(latency * 1000), Message(code)});
@@ -147,7 +161,8 @@ struct SecondNetworkState {
   NetworkLoadPlan PlanLocked(NetworkAdFormat f, const std::string& unit) {
     const AdFormatProfile& p = FormatProfile(f);
     double latency = UniformLocked(p.latencyMin, p.latencyMax);
-    if (!IsWellFormedUnitId(unit)) return FailureLocked(NetworkErrorCode::InvalidRequest, UniformLocked(0.05, 0.2));
+    if (!IsWellFormedUnitId(unit))
+      return FailureLocked(NetworkErrorCode::InvalidRequest, UniformLocked(0.05, 0.2));
     auto& forced = forcedLoads[f];
     if (!forced.empty()) {
       Forced next = forced.front();
@@ -158,8 +173,9 @@ struct SecondNetworkState {
     }
     if (!online) return FailureLocked(NetworkErrorCode::NetworkError, UniformLocked(0.05, 0.3));
     if (rng.NextDouble() < profile.secondErrorRate)
-      return FailureLocked(rng.NextDouble() < 0.3 ? NetworkErrorCode::Internal : NetworkErrorCode::NetworkError,
-                           latency);
+      return FailureLocked(
+          rng.NextDouble() < 0.3 ? NetworkErrorCode::Internal : NetworkErrorCode::NetworkError,
+          latency);
     if (rng.NextDouble() >= p.fillRate) return FailureLocked(NetworkErrorCode::NoFill, latency);
     return SuccessLocked(latency);
   }
@@ -186,7 +202,8 @@ struct SecondNetworkState {
     v.currencyCode = "USD";
     if (profile.testMode) return v;  // test ads pay nothing
     v.valueMicros = std::llround(FormatProfile(f).revenueUsd * (0.5 + rng.NextDouble()) * 1e6);
-    v.precision = rng.NextDouble() < 0.6 ? AdValue::Precision::Precise : AdValue::Precision::Estimated;
+    v.precision =
+        rng.NextDouble() < 0.6 ? AdValue::Precision::Precise : AdValue::Precision::Estimated;
     return v;
   }
   NetworkInitializationStatus StatusLocked() const {
@@ -197,14 +214,17 @@ struct SecondNetworkState {
   }
 
   // --- any thread ---
-  uint64_t After(double seconds, std::function<void()> fn) { return scheduler->After(seconds, std::move(fn)); }
+  uint64_t After(double seconds, std::function<void()> fn) {
+    return scheduler->After(seconds, std::move(fn));
+  }
   // --- main thread only (inside scheduler tasks) ---
   void ToWorker(std::function<void()> fn) {
     if (auto w = worker.lock()) w->Post(std::move(fn));
   }
   static void PauseApplication(bool paused) {
     if (Engine::HasCurrent())
-      Engine::Current().mainThread().Post([paused] { Engine::Current().SetApplicationPaused(paused); });
+      Engine::Current().mainThread().Post(
+          [paused] { Engine::Current().SetApplicationPaused(paused); });
   }
 };
 
@@ -219,24 +239,33 @@ Rect PlaceRect(const SecondNetworkState& s, NetworkAdPosition pos, int x, int y,
   float W = s.ScreenWidthDp(), H = s.ScreenHeightDp();
   float cx = (W - w) * 0.5f;
   switch (pos) {
-    case NetworkAdPosition::Top: return {cx, 0, w, h};
-    case NetworkAdPosition::Bottom: return {cx, H - h, w, h};
-    case NetworkAdPosition::TopLeft: return {0, 0, w, h};
-    case NetworkAdPosition::TopRight: return {W - w, 0, w, h};
-    case NetworkAdPosition::BottomLeft: return {0, H - h, w, h};
-    case NetworkAdPosition::BottomRight: return {W - w, H - h, w, h};
-    case NetworkAdPosition::Center: return {cx, (H - h) * 0.5f, w, h};
-    case NetworkAdPosition::Custom: return {static_cast<float>(x), static_cast<float>(y), w, h};
+    case NetworkAdPosition::Top:
+      return {cx, 0, w, h};
+    case NetworkAdPosition::Bottom:
+      return {cx, H - h, w, h};
+    case NetworkAdPosition::TopLeft:
+      return {0, 0, w, h};
+    case NetworkAdPosition::TopRight:
+      return {W - w, 0, w, h};
+    case NetworkAdPosition::BottomLeft:
+      return {0, H - h, w, h};
+    case NetworkAdPosition::BottomRight:
+      return {W - w, H - h, w, h};
+    case NetworkAdPosition::Center:
+      return {cx, (H - h) * 0.5f, w, h};
+    case NetworkAdPosition::Custom:
+      return {static_cast<float>(x), static_cast<float>(y), w, h};
   }
   return {cx, H - h, w, h};
 }
 
 // ------------------------------------------------------------------ banner view
 
-class SimBannerView final : public INetworkBannerView, public std::enable_shared_from_this<SimBannerView> {
+class SimBannerView final : public INetworkBannerView,
+                            public std::enable_shared_from_this<SimBannerView> {
  public:
-  SimBannerView(std::shared_ptr<SecondNetworkState> s, std::string unit, AdSize size, NetworkAdPosition pos,
-                int x, int y)
+  SimBannerView(std::shared_ptr<SecondNetworkState> s, std::string unit, AdSize size,
+                NetworkAdPosition pos, int x, int y)
       : s_(std::move(s)), unit_(std::move(unit)), size_(size), pos_(pos), x_(x), y_(y) {}
 
   BannerViewEvents& events() override { return events_; }
@@ -256,7 +285,8 @@ class SimBannerView final : public INetworkBannerView, public std::enable_shared
       visible_ = true;
       if (hasAd_ && !impressionCounted_) impression = impressionCounted_ = true;
     }
-    if (impression) s_->After(0, [w = weak_from_this()] {
+    if (impression)
+      s_->After(0, [w = weak_from_this()] {
         if (auto v = w.lock()) v->DeliverImpression();
       });
     ScheduleRefresh();
@@ -302,7 +332,8 @@ class SimBannerView final : public INetworkBannerView, public std::enable_shared
     NetworkBannerSnapshot snap;
     snap.adUnitId = unit_;
     snap.size = size_;
-    snap.layout = PlaceRect(*s_, pos_, x_, y_, static_cast<float>(size_.width), static_cast<float>(size_.height));
+    snap.layout = PlaceRect(*s_, pos_, x_, y_, static_cast<float>(size_.width),
+                            static_cast<float>(size_.height));
     snap.visible = visible_ && !destroyed_;
     snap.loaded = hasAd_;
     return snap;
@@ -409,11 +440,15 @@ class SimBannerView final : public INetworkBannerView, public std::enable_shared
 
 // ------------------------------------------------------------------ app-open ad
 
-class SimAppOpenAd final : public INetworkAppOpenAd, public std::enable_shared_from_this<SimAppOpenAd> {
+class SimAppOpenAd final : public INetworkAppOpenAd,
+                           public std::enable_shared_from_this<SimAppOpenAd> {
  public:
-  SimAppOpenAd(std::shared_ptr<SecondNetworkState> s, std::string unit, NetworkResponseInfo response,
-               AdValue value, DateTime loadedAt)
-      : s_(std::move(s)), unit_(std::move(unit)), response_(std::move(response)), value_(value),
+  SimAppOpenAd(std::shared_ptr<SecondNetworkState> s, std::string unit,
+               NetworkResponseInfo response, AdValue value, DateTime loadedAt)
+      : s_(std::move(s)),
+        unit_(std::move(unit)),
+        response_(std::move(response)),
+        value_(value),
         loaded_at_(loadedAt) {}
 
   FullScreenContentEvents& events() override { return events_; }
@@ -450,22 +485,26 @@ class SimAppOpenAd final : public INetworkAppOpenAd, public std::enable_shared_f
       std::lock_guard lock(s_->m);
       if (destroyed_) return;
       if (shown_) {
-        err = FullScreenError(NetworkFullScreenErrorCode::AdReused, "The ad has already been shown.");
+        err =
+            FullScreenError(NetworkFullScreenErrorCode::AdReused, "The ad has already been shown.");
       } else if (ExpiredLocked()) {
-        err = FullScreenError(NetworkFullScreenErrorCode::NotReady, "The ad has expired and can no longer be shown.");
+        err = FullScreenError(NetworkFullScreenErrorCode::NotReady,
+                              "The ad has expired and can no longer be shown.");
       } else if (!s_->forcedShows.empty()) {
         err = FullScreenError(s_->forcedShows.front(), "The ad failed to show.");
         s_->forcedShows.pop_front();
       } else if (s_->stage->IsShowing()) {
-        err = FullScreenError(NetworkFullScreenErrorCode::AppNotForeground,
-                              "The app must be in the foreground to show an ad: another full-screen ad is up.");
+        err = FullScreenError(
+            NetworkFullScreenErrorCode::AppNotForeground,
+            "The app must be in the foreground to show an ad: another full-screen ad is up.");
       }
       if (!err) shown_ = true;
     }
     auto self = shared_from_this();
     if (err) {
       Log::Warning(std::string(kTag) + "app-open ad failed to show: " +
-                   std::string(NetworkFullScreenErrorCodeName(static_cast<NetworkFullScreenErrorCode>(err->code))));
+                   std::string(NetworkFullScreenErrorCodeName(
+                       static_cast<NetworkFullScreenErrorCode>(err->code))));
       NetworkAdError e = *err;
       s_->ToWorker([self, e] { self->events_.fullScreenFailed.Invoke(e); });
       return;
@@ -561,12 +600,17 @@ class SimAppOpenAd final : public INetworkAppOpenAd, public std::enable_shared_f
 
 // ------------------------------------------------------------------ native ad
 
-class SimNativeAd final : public INetworkNativeAd, public std::enable_shared_from_this<SimNativeAd> {
+class SimNativeAd final : public INetworkNativeAd,
+                          public std::enable_shared_from_this<SimNativeAd> {
  public:
   SimNativeAd(std::shared_ptr<SecondNetworkState> s, std::string unit, NetworkResponseInfo response,
               AdValue value, const NativeCreative& creative, double stars)
-      : s_(std::move(s)), unit_(std::move(unit)), response_(std::move(response)), value_(value),
-        creative_(creative), stars_(stars) {}
+      : s_(std::move(s)),
+        unit_(std::move(unit)),
+        response_(std::move(response)),
+        value_(value),
+        creative_(creative),
+        stars_(stars) {}
 
   NativeAdEvents& events() override { return events_; }
   const std::string& adUnitId() const override { return unit_; }
@@ -649,9 +693,12 @@ SimulatedSecondAdNetworkSdk::~SimulatedSecondAdNetworkSdk() {
   worker_.reset();  // joins the worker; ads the game still holds answer nobody from now on
 }
 
-void SimulatedSecondAdNetworkSdk::AttachToEngine() { AttachToCurrentEngine(state_->scheduler, "second ad network"); }
+void SimulatedSecondAdNetworkSdk::AttachToEngine() {
+  AttachToCurrentEngine(state_->scheduler, "second ad network");
+}
 
-void SimulatedSecondAdNetworkSdk::Initialize(std::function<void(const NetworkInitializationStatus&)> onComplete) {
+void SimulatedSecondAdNetworkSdk::Initialize(
+    std::function<void(const NetworkInitializationStatus&)> onComplete) {
   state_->calls.Record("Initialize");
   std::weak_ptr<SecondNetworkState> weak = state_;
   bool start = false, done = false;
@@ -665,7 +712,8 @@ void SimulatedSecondAdNetworkSdk::Initialize(std::function<void(const NetworkIni
       if (state_->init == SecondNetworkState::Init::NotStarted) {
         state_->init = SecondNetworkState::Init::Starting;
         start = true;
-        latency = state_->UniformLocked(state_->profile.secondInitLatencyMin, state_->profile.secondInitLatencyMax);
+        latency = state_->UniformLocked(state_->profile.secondInitLatencyMin,
+                                        state_->profile.secondInitLatencyMax);
       }
     }
   }
@@ -714,12 +762,14 @@ AdSize SimulatedSecondAdNetworkSdk::AnchoredAdaptiveBannerSize(int width) const 
 
 namespace {
 std::shared_ptr<INetworkBannerView> MakeBanner(const std::shared_ptr<SecondNetworkState>& s,
-                                               const ISecondAdNetworkSdk& sdk, const std::string& unit,
-                                               AdSize size, NetworkAdPosition pos, int x, int y) {
+                                               const ISecondAdNetworkSdk& sdk,
+                                               const std::string& unit, AdSize size,
+                                               NetworkAdPosition pos, int x, int y) {
   s->calls.Record("CreateBannerView", unit,
                   std::to_string(size.width) + "x" + std::to_string(size.height) + " at " +
                       std::to_string(static_cast<int>(pos)));
-  if (size.width == AdSize::FullWidth) size.width = sdk.AnchoredAdaptiveBannerSize(AdSize::FullWidth).width;
+  if (size.width == AdSize::FullWidth)
+    size.width = sdk.AnchoredAdaptiveBannerSize(AdSize::FullWidth).width;
   size.width = std::max(1, size.width);
   size.height = std::max(1, size.height);
   auto view = std::make_shared<SimBannerView>(s, unit, size, pos, x, y);
@@ -730,14 +780,13 @@ std::shared_ptr<INetworkBannerView> MakeBanner(const std::shared_ptr<SecondNetwo
 }
 }  // namespace
 
-std::shared_ptr<INetworkBannerView> SimulatedSecondAdNetworkSdk::CreateBannerView(const std::string& adUnitId,
-                                                                                  AdSize size,
-                                                                                  NetworkAdPosition position) {
+std::shared_ptr<INetworkBannerView> SimulatedSecondAdNetworkSdk::CreateBannerView(
+    const std::string& adUnitId, AdSize size, NetworkAdPosition position) {
   return MakeBanner(state_, *this, adUnitId, size, position, 0, 0);
 }
 
-std::shared_ptr<INetworkBannerView> SimulatedSecondAdNetworkSdk::CreateBannerView(const std::string& adUnitId,
-                                                                                  AdSize size, int x, int y) {
+std::shared_ptr<INetworkBannerView> SimulatedSecondAdNetworkSdk::CreateBannerView(
+    const std::string& adUnitId, AdSize size, int x, int y) {
   return MakeBanner(state_, *this, adUnitId, size, NetworkAdPosition::Custom, x, y);
 }
 
@@ -799,16 +848,18 @@ void SimulatedSecondAdNetworkSdk::LoadNativeAd(const std::string& adUnitId, cons
       });
 }
 
-void SimulatedSecondAdNetworkSdk::FailNextLoads(NetworkAdFormat format, int count, NetworkErrorCode code,
-                                                double latency) {
+void SimulatedSecondAdNetworkSdk::FailNextLoads(NetworkAdFormat format, int count,
+                                                NetworkErrorCode code, double latency) {
   std::lock_guard lock(state_->m);
   for (int i = 0; i < count; ++i) state_->forcedLoads[format].push_back({true, code, latency});
 }
 
-void SimulatedSecondAdNetworkSdk::SucceedNextLoads(NetworkAdFormat format, int count, double latency) {
+void SimulatedSecondAdNetworkSdk::SucceedNextLoads(NetworkAdFormat format, int count,
+                                                   double latency) {
   std::lock_guard lock(state_->m);
   for (int i = 0; i < count; ++i)
-    state_->forcedLoads[format].push_back({false, NetworkErrorCode::Internal, std::max(0.0, latency)});
+    state_->forcedLoads[format].push_back(
+        {false, NetworkErrorCode::Internal, std::max(0.0, latency)});
 }
 
 void SimulatedSecondAdNetworkSdk::FailNextShows(int count, NetworkFullScreenErrorCode code) {
@@ -848,8 +899,12 @@ std::vector<NetworkBannerSnapshot> SimulatedSecondAdNetworkSdk::Banners() const 
   return out;
 }
 
-FullScreenAdStage& SimulatedSecondAdNetworkSdk::stage() { return *state_->stage; }
+FullScreenAdStage& SimulatedSecondAdNetworkSdk::stage() {
+  return *state_->stage;
+}
 
-const AdSdkCallLog& SimulatedSecondAdNetworkSdk::calls() const { return state_->calls; }
+const AdSdkCallLog& SimulatedSecondAdNetworkSdk::calls() const {
+  return state_->calls;
+}
 
 }  // namespace cs

@@ -52,7 +52,8 @@ class SimulatedSecondAdNetworkSdk final : public ISecondAdNetworkSdk {
       const AdSimProfile& profile, std::shared_ptr<FullScreenAdStage> stage = nullptr);
   static std::shared_ptr<SimulatedSecondAdNetworkSdk> Create(
       const Config& config, std::shared_ptr<FullScreenAdStage> stage = nullptr);
-  SimulatedSecondAdNetworkSdk(Token, const AdSimProfile& profile, std::shared_ptr<FullScreenAdStage> stage);
+  SimulatedSecondAdNetworkSdk(Token, const AdSimProfile& profile,
+                              std::shared_ptr<FullScreenAdStage> stage);
   ~SimulatedSecondAdNetworkSdk() override;
 
   // --- ISecondAdNetworkSdk ---
@@ -60,16 +61,19 @@ class SimulatedSecondAdNetworkSdk final : public ISecondAdNetworkSdk {
   AdSize AnchoredAdaptiveBannerSize(int width) const override;
   std::shared_ptr<INetworkBannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
                                                        NetworkAdPosition position) override;
-  std::shared_ptr<INetworkBannerView> CreateBannerView(const std::string& adUnitId, AdSize size, int x,
-                                                       int y) override;
-  void LoadAppOpenAd(const std::string& adUnitId, const AdRequest& request, AppOpenLoaded onLoaded) override;
-  void LoadNativeAd(const std::string& adUnitId, const AdRequest& request, NativeLoaded onLoaded) override;
+  std::shared_ptr<INetworkBannerView> CreateBannerView(const std::string& adUnitId, AdSize size,
+                                                       int x, int y) override;
+  void LoadAppOpenAd(const std::string& adUnitId, const AdRequest& request,
+                     AppOpenLoaded onLoaded) override;
+  void LoadNativeAd(const std::string& adUnitId, const AdRequest& request,
+                    NativeLoaded onLoaded) override;
 
   // --- test and scenario controls ---
   void FailNextLoads(NetworkAdFormat format, int count, NetworkErrorCode code, double latency = -1);
   void SucceedNextLoads(NetworkAdFormat format, int count, double latency);
   // The next `count` app-open shows fail to open with `code`.
-  void FailNextShows(int count, NetworkFullScreenErrorCode code = NetworkFullScreenErrorCode::Internal);
+  void FailNextShows(int count,
+                     NetworkFullScreenErrorCode code = NetworkFullScreenErrorCode::Internal);
   void SetOnline(bool online);
   // A tap on a banner view: clicked and full-screen opened now, closed a second later.
   void ClickBanner(INetworkBannerView& view);

@@ -11,18 +11,44 @@ namespace {
 constexpr std::array<std::string_view, 3> kReservedPrefixes = {"firebase_", "google_", "ga_"};
 
 // Events the SDK logs automatically; an app may not log them itself.
-constexpr std::array<std::string_view, 31> kReservedNames = {
-    "ad_activeview", "ad_click", "ad_exposure", "ad_query", "ad_reward", "adunit_exposure",
-    "app_background", "app_clear_data", "app_exception", "app_remove", "app_store_refund",
-    "app_store_subscription_cancel", "app_store_subscription_convert",
-    "app_store_subscription_renew", "app_update", "app_upgrade", "dynamic_link_app_open",
-    "dynamic_link_app_update", "dynamic_link_first_open", "error", "first_open", "first_visit",
-    "in_app_purchase", "notification_dismiss", "notification_foreground", "notification_open",
-    "notification_receive", "os_update", "session_start", "session_start_with_rollout",
-    "user_engagement"};
+constexpr std::array<std::string_view, 31> kReservedNames = {"ad_activeview",
+                                                             "ad_click",
+                                                             "ad_exposure",
+                                                             "ad_query",
+                                                             "ad_reward",
+                                                             "adunit_exposure",
+                                                             "app_background",
+                                                             "app_clear_data",
+                                                             "app_exception",
+                                                             "app_remove",
+                                                             "app_store_refund",
+                                                             "app_store_subscription_cancel",
+                                                             "app_store_subscription_convert",
+                                                             "app_store_subscription_renew",
+                                                             "app_update",
+                                                             "app_upgrade",
+                                                             "dynamic_link_app_open",
+                                                             "dynamic_link_app_update",
+                                                             "dynamic_link_first_open",
+                                                             "error",
+                                                             "first_open",
+                                                             "first_visit",
+                                                             "in_app_purchase",
+                                                             "notification_dismiss",
+                                                             "notification_foreground",
+                                                             "notification_open",
+                                                             "notification_receive",
+                                                             "os_update",
+                                                             "session_start",
+                                                             "session_start_with_rollout",
+                                                             "user_engagement"};
 
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Characters, not bytes: a UTF-8 continuation byte does not start one.
 size_t CharacterCount(std::string_view s) {

@@ -1,10 +1,9 @@
 #include "platform/sdk/services/analytics_sink.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
 

@@ -12,15 +12,16 @@ namespace cs {
 namespace {
 
 std::string_view Trim(std::string_view s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  auto space = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+  };
   while (!s.empty() && space(s.front())) s.remove_prefix(1);
   while (!s.empty() && space(s.back())) s.remove_suffix(1);
   return s;
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
                   std::tolower(static_cast<unsigned char>(y));
          });
@@ -35,9 +36,12 @@ std::string Clip(const std::string& s) {
 
 const char* ToString(ValueSource s) {
   switch (s) {
-    case ValueSource::StaticValue: return "Static";
-    case ValueSource::DefaultValue: return "Default";
-    case ValueSource::RemoteValue: return "Remote";
+    case ValueSource::StaticValue:
+      return "Static";
+    case ValueSource::DefaultValue:
+      return "Default";
+    case ValueSource::RemoteValue:
+      return "Remote";
   }
   return "Static";
 }

@@ -22,9 +22,9 @@ enum class DialogKind { Alert, Confirm, Prompt };
 struct DialogRequest {
   DialogKind kind = DialogKind::Alert;
   std::string title;
-  std::string message;     // for a prompt: the hint of its text field
+  std::string message;  // for a prompt: the hint of its text field
   std::string okText;
-  std::string cancelText;  // confirm and prompt
+  std::string cancelText;   // confirm and prompt
   bool cancelable = false;  // the back button or a tap outside closes it without an answer
 };
 
@@ -49,17 +49,17 @@ class IDeviceBridge {
  public:
   virtual ~IDeviceBridge() = default;
 
-  virtual int apiLevel() const = 0;                  // Build.VERSION.SDK_INT
-  virtual std::string operatingSystem() const = 0;   // "Android OS 13 / API-33 (...)"
+  virtual int apiLevel() const = 0;                 // Build.VERSION.SDK_INT
+  virtual std::string operatingSystem() const = 0;  // "Android OS 13 / API-33 (...)"
   virtual std::string deviceModel() const = 0;
   virtual std::string deviceUniqueIdentifier() const = 0;
-  virtual int systemMemorySize() const = 0;          // MB
-  virtual int graphicsMemorySize() const = 0;        // MB
-  virtual float batteryLevel() const = 0;            // 0..1; -1 when the phone cannot tell
-  virtual float displayDensity() const = 0;          // display metrics of the current activity
-  virtual int screenWidth() const = 0;               // pixels
+  virtual int systemMemorySize() const = 0;    // MB
+  virtual int graphicsMemorySize() const = 0;  // MB
+  virtual float batteryLevel() const = 0;      // 0..1; -1 when the phone cannot tell
+  virtual float displayDensity() const = 0;    // display metrics of the current activity
+  virtual int screenWidth() const = 0;         // pixels
   virtual int screenHeight() const = 0;
-  virtual Rect safeArea() const = 0;                 // pixels, origin at the bottom left
+  virtual Rect safeArea() const = 0;  // pixels, origin at the bottom left
   virtual std::vector<std::string> installedPackages() const = 0;  // package names
 
   virtual int CheckSelfPermission(std::string_view permission) const = 0;

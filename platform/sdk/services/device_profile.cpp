@@ -1,12 +1,11 @@
-#include "platform/core/text_limits.h"
 #include "platform/sdk/services/device_profile.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/core/text_limits.h"
 #include "platform/sdk/config.h"
 
 namespace cs {
@@ -29,12 +28,14 @@ std::vector<std::string> ParsePackages(const std::string& text) {
         if (e.is_string()) out.push_back(e.get<std::string>());
       return out;
     }
-    Log::Warning("device: device.installedPackages is not a JSON array of names; reading it as a list");
+    Log::Warning(
+        "device: device.installedPackages is not a JSON array of names; reading it as a list");
   }
   size_t start = 0;
   while (start <= t.size()) {
     size_t comma = t.find(',', start);
-    std::string item = Trim(t.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    std::string item =
+        Trim(t.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
     if (!item.empty()) out.push_back(item);
     if (comma == std::string::npos) break;
     start = comma + 1;
@@ -47,9 +48,9 @@ std::vector<std::string> ParsePackages(const std::string& text) {
 std::string DeviceProfile::AndroidOperatingSystem(int apiLevel, const std::string& buildId) {
   // Build.VERSION.RELEASE of each API level as phones report it.
   static const std::pair<int, const char*> kReleases[] = {
-      {21, "5.0"}, {22, "5.1.1"}, {23, "6.0.1"}, {24, "7.0"}, {25, "7.1.2"}, {26, "8.0.0"},
-      {27, "8.1.0"}, {28, "9"}, {29, "10"}, {30, "11"}, {31, "12"}, {32, "12"}, {33, "13"},
-      {34, "14"}, {35, "15"}, {36, "16"}};
+      {21, "5.0"},   {22, "5.1.1"}, {23, "6.0.1"}, {24, "7.0"}, {25, "7.1.2"}, {26, "8.0.0"},
+      {27, "8.1.0"}, {28, "9"},     {29, "10"},    {30, "11"},  {31, "12"},    {32, "12"},
+      {33, "13"},    {34, "14"},    {35, "15"},    {36, "16"}};
   std::string release = "unknown";
   for (auto& [level, text] : kReleases)
     if (level == apiLevel) release = text;
@@ -80,8 +81,9 @@ DeviceProfile DeviceProfile::FromConfig(const Config& c) {
   p.screenWidth = std::max(1, c.GetInt("device.screenWidth", p.screenWidth));
   p.screenHeight = std::max(1, c.GetInt("device.screenHeight", p.screenHeight));
   bool sizeGiven = c.Has("device.screenWidth") || c.Has("device.screenHeight");
-  Rect fallback = sizeGiven ? Rect(0, 0, static_cast<float>(p.screenWidth), static_cast<float>(p.screenHeight))
-                            : p.safeArea;
+  Rect fallback =
+      sizeGiven ? Rect(0, 0, static_cast<float>(p.screenWidth), static_cast<float>(p.screenHeight))
+                : p.safeArea;
   p.safeArea = Rect(static_cast<float>(c.GetDouble("device.safeArea.x", fallback.x)),
                     static_cast<float>(c.GetDouble("device.safeArea.y", fallback.y)),
                     static_cast<float>(c.GetDouble("device.safeArea.width", fallback.width)),

@@ -23,7 +23,7 @@ struct HttpResponse {
   bool success = false;  // the transfer completed and the status is below 400
   long status = 0;       // 0 when no response arrived
   std::string body;
-  std::string error;     // empty on success; a readable reason otherwise
+  std::string error;  // empty on success; a readable reason otherwise
 };
 
 class HttpOperation {

@@ -15,7 +15,8 @@ using RemoteValues = std::map<std::string, std::string, std::less<>>;
 
 // Empty (and `error` set) when the text is not a JSON object, is larger than 1 MiB or nests
 // deeper than 64 levels.
-std::optional<RemoteValues> ParseRemoteDocument(std::string_view text, std::string* error = nullptr);
+std::optional<RemoteValues> ParseRemoteDocument(std::string_view text,
+                                                std::string* error = nullptr);
 
 constexpr size_t kMaxRemoteDocumentBytes = 1u << 20;
 constexpr int kMaxRemoteDocumentDepth = 64;

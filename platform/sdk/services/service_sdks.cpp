@@ -23,7 +23,9 @@ class NullServicesSdk final : public IServicesSdk {
   void LogEvent(std::string_view, const std::vector<AnalyticsParameter>&) override {}
   void SetCrashCollectionEnabled(bool) override {}
   int AddTokenReceivedListener(std::function<void(const std::string&)>) override { return 0; }
-  int AddMessageReceivedListener(std::function<void(const MessagingMessage&)>) override { return 0; }
+  int AddMessageReceivedListener(std::function<void(const MessagingMessage&)>) override {
+    return 0;
+  }
   void RemoveMessagingListener(int) override {}
   void SetConfigSettings(const ConfigSettings& s) override {
     std::lock_guard lock(mutex_);
@@ -79,7 +81,8 @@ class NullServicesSdk final : public IServicesSdk {
 
 class NullEngineAnalytics final : public IEngineAnalytics {
  public:
-  AnalyticsResult CustomEvent(std::string_view, const std::map<std::string, AnalyticsValue>&) override {
+  AnalyticsResult CustomEvent(std::string_view,
+                              const std::map<std::string, AnalyticsValue>&) override {
     return AnalyticsResult::AnalyticsDisabled;
   }
 };
@@ -100,7 +103,9 @@ class NullDeviceBridge final : public IDeviceBridge {
   std::vector<std::string> installedPackages() const override { return p_.installedPackages; }
   int CheckSelfPermission(std::string_view) const override { return kPermissionDenied; }
   void RequestPermissions(std::vector<std::string>, int) override {}
-  int AddPermissionResultListener(std::function<void(const PermissionResult&)>) override { return 0; }
+  int AddPermissionResultListener(std::function<void(const PermissionResult&)>) override {
+    return 0;
+  }
   void RemovePermissionResultListener(int) override {}
   void ShowToast(std::string, bool) override {}
   int ShowDialog(DialogRequest, DialogListener) override {
@@ -159,10 +164,13 @@ T& OrNull(const std::shared_ptr<T>& p) {
 
 }  // namespace
 
-SimulatedServiceSdks SimulatedServiceSdks::Create(const Config& config, const std::string& dataDir) {
+SimulatedServiceSdks SimulatedServiceSdks::Create(const Config& config,
+                                                  const std::string& dataDir) {
   SimulatedServiceSdks s;
-  s.reachability = std::make_shared<SimulatedReachability>(SimulatedReachability::FromConfig(config));
-  s.http = std::make_shared<CurlHttpClient>(s.reachability, config.GetDouble("http.timeoutSeconds", 20.0));
+  s.reachability =
+      std::make_shared<SimulatedReachability>(SimulatedReachability::FromConfig(config));
+  s.http = std::make_shared<CurlHttpClient>(s.reachability,
+                                            config.GetDouble("http.timeoutSeconds", 20.0));
   // Written files stay in the data folder unless the user's own --set says otherwise.
   std::string path;
   if (!config.GetString("services.analytics.sink", "analytics.jsonl").empty())
@@ -182,12 +190,18 @@ SimulatedServiceSdks SimulatedServiceSdks::Create(const Config& config, const st
   return s;
 }
 
-IServicesSdk& ServiceSdks::Services() { return OrNull<IServicesSdk, NullServicesSdk>(Slots().services); }
+IServicesSdk& ServiceSdks::Services() {
+  return OrNull<IServicesSdk, NullServicesSdk>(Slots().services);
+}
 IEngineAnalytics& ServiceSdks::EngineAnalytics() {
   return OrNull<IEngineAnalytics, NullEngineAnalytics>(Slots().engineAnalytics);
 }
-IDeviceBridge& ServiceSdks::Device() { return OrNull<IDeviceBridge, NullDeviceBridge>(Slots().device); }
-IHttpClient& ServiceSdks::Http() { return OrNull<IHttpClient, NullHttpClient>(Slots().http); }
+IDeviceBridge& ServiceSdks::Device() {
+  return OrNull<IDeviceBridge, NullDeviceBridge>(Slots().device);
+}
+IHttpClient& ServiceSdks::Http() {
+  return OrNull<IHttpClient, NullHttpClient>(Slots().http);
+}
 IReachability& ServiceSdks::Reachability() {
   return OrNull<IReachability, NullReachability>(Slots().reachability);
 }
@@ -203,17 +217,25 @@ void ServiceSdks::Install(const SimulatedServiceSdks& set) {
   s.simulated = std::make_unique<SimulatedServiceSdks>(set);
 }
 
-void ServiceSdks::InstallServices(std::shared_ptr<IServicesSdk> p) { Slots().services = std::move(p); }
+void ServiceSdks::InstallServices(std::shared_ptr<IServicesSdk> p) {
+  Slots().services = std::move(p);
+}
 void ServiceSdks::InstallEngineAnalytics(std::shared_ptr<IEngineAnalytics> p) {
   Slots().engineAnalytics = std::move(p);
 }
-void ServiceSdks::InstallDevice(std::shared_ptr<IDeviceBridge> p) { Slots().device = std::move(p); }
-void ServiceSdks::InstallHttp(std::shared_ptr<IHttpClient> p) { Slots().http = std::move(p); }
+void ServiceSdks::InstallDevice(std::shared_ptr<IDeviceBridge> p) {
+  Slots().device = std::move(p);
+}
+void ServiceSdks::InstallHttp(std::shared_ptr<IHttpClient> p) {
+  Slots().http = std::move(p);
+}
 void ServiceSdks::InstallReachability(std::shared_ptr<IReachability> p) {
   Slots().reachability = std::move(p);
 }
 
-SimulatedServiceSdks* ServiceSdks::Simulated() { return Slots().simulated.get(); }
+SimulatedServiceSdks* ServiceSdks::Simulated() {
+  return Slots().simulated.get();
+}
 
 void ServiceSdks::Reset() {
   Installed& s = Slots();

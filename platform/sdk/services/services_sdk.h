@@ -88,7 +88,8 @@ class IServicesSdk {
   virtual void SetConsent(const ConsentMap& consent) = 0;
   // An event that breaks the SDK's rules (see CheckAnalyticsEvent) is dropped with a warning.
   virtual void LogEvent(std::string_view name) = 0;
-  virtual void LogEvent(std::string_view name, const std::vector<AnalyticsParameter>& parameters) = 0;
+  virtual void LogEvent(std::string_view name,
+                        const std::vector<AnalyticsParameter>& parameters) = 0;
 
   // --- crash reporting ---
   virtual void SetCrashCollectionEnabled(bool on) = 0;
@@ -104,7 +105,8 @@ class IServicesSdk {
   virtual void SetDefaults(const std::map<std::string, std::string>& defaults) = 0;
   // Asks the server unless values fetched less than `cacheExpirationSeconds` ago are at hand
   // (then completes at once from the cache). The server throttles a device that asks too often.
-  virtual void FetchAsync(double cacheExpirationSeconds, std::function<void(const TaskResult&)> done) = 0;
+  virtual void FetchAsync(double cacheExpirationSeconds,
+                          std::function<void(const TaskResult&)> done) = 0;
   // With the minimum fetch interval of the settings as the cache expiry.
   virtual void FetchAsync(std::function<void(const TaskResult&)> done) = 0;
   // Makes the last fetched values the active ones; true when there was something new to activate.

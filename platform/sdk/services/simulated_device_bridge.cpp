@@ -16,7 +16,9 @@ SimulatedDeviceBridge::SimulatedDeviceBridge(DeviceProfile profile) : profile_(s
   granted_[kPostNotificationsPermission] = profile_.notificationsGranted;
 }
 
-SimulatedDeviceBridge::~SimulatedDeviceBridge() { ui_.Stop(); }
+SimulatedDeviceBridge::~SimulatedDeviceBridge() {
+  ui_.Stop();
+}
 
 int SimulatedDeviceBridge::apiLevel() const {
   return Read([](const DeviceProfile& p) { return p.apiLevel; });
@@ -86,7 +88,8 @@ void SimulatedDeviceBridge::SetPermission(std::string_view permission, bool gran
   if (granted) denials_.erase(std::string(permission));
 }
 
-int SimulatedDeviceBridge::AddPermissionResultListener(std::function<void(const PermissionResult&)> l) {
+int SimulatedDeviceBridge::AddPermissionResultListener(
+    std::function<void(const PermissionResult&)> l) {
   std::lock_guard lock(mutex_);
   int id = nextListenerId_++;
   permissionListeners_.emplace_back(id, std::move(l));
@@ -251,7 +254,8 @@ void SimulatedDeviceBridge::PressDialogButton(int dialogId, DialogButton which, 
 void SimulatedDeviceBridge::DismissDialog(int dialogId) {
   ui_.Run([this, dialogId] {
     std::lock_guard lock(mutex_);
-    std::erase_if(dialogs_, [&](const Dialog& d) { return d.id == dialogId && d.request.cancelable; });
+    std::erase_if(dialogs_,
+                  [&](const Dialog& d) { return d.id == dialogId && d.request.cancelable; });
   });
 }
 

@@ -10,14 +10,22 @@ namespace cs {
 
 const char* ToString(AnalyticsResult r) {
   switch (r) {
-    case AnalyticsResult::Ok: return "Ok";
-    case AnalyticsResult::NotInitialized: return "NotInitialized";
-    case AnalyticsResult::AnalyticsDisabled: return "AnalyticsDisabled";
-    case AnalyticsResult::TooManyItems: return "TooManyItems";
-    case AnalyticsResult::SizeLimitReached: return "SizeLimitReached";
-    case AnalyticsResult::TooManyRequests: return "TooManyRequests";
-    case AnalyticsResult::InvalidData: return "InvalidData";
-    case AnalyticsResult::UnsupportedPlatform: return "UnsupportedPlatform";
+    case AnalyticsResult::Ok:
+      return "Ok";
+    case AnalyticsResult::NotInitialized:
+      return "NotInitialized";
+    case AnalyticsResult::AnalyticsDisabled:
+      return "AnalyticsDisabled";
+    case AnalyticsResult::TooManyItems:
+      return "TooManyItems";
+    case AnalyticsResult::SizeLimitReached:
+      return "SizeLimitReached";
+    case AnalyticsResult::TooManyRequests:
+      return "TooManyRequests";
+    case AnalyticsResult::InvalidData:
+      return "InvalidData";
+    case AnalyticsResult::UnsupportedPlatform:
+      return "UnsupportedPlatform";
   }
   return "InvalidData";
 }
@@ -56,11 +64,16 @@ AnalyticsResult SimulatedEngineAnalytics::CustomEvent(
         bytes += 8;
     }
     while (!recent_.empty() && now - recent_.front() >= std::chrono::hours(1)) recent_.pop_front();
-    if (!enabled_) result = AnalyticsResult::AnalyticsDisabled;
-    else if (invalid) result = AnalyticsResult::InvalidData;
-    else if (static_cast<int>(data.size()) > kMaxItems) result = AnalyticsResult::TooManyItems;
-    else if (bytes > kMaxBytes) result = AnalyticsResult::SizeLimitReached;
-    else if (static_cast<int>(recent_.size()) >= kMaxPerHour) result = AnalyticsResult::TooManyRequests;
+    if (!enabled_)
+      result = AnalyticsResult::AnalyticsDisabled;
+    else if (invalid)
+      result = AnalyticsResult::InvalidData;
+    else if (static_cast<int>(data.size()) > kMaxItems)
+      result = AnalyticsResult::TooManyItems;
+    else if (bytes > kMaxBytes)
+      result = AnalyticsResult::SizeLimitReached;
+    else if (static_cast<int>(recent_.size()) >= kMaxPerHour)
+      result = AnalyticsResult::TooManyRequests;
 
     if (result == AnalyticsResult::Ok) {
       recent_.push_back(now);

@@ -63,7 +63,8 @@ class SimulatedServicesSdk final : public IServicesSdk {
   void SetConfigSettings(const ConfigSettings& s) override;
   ConfigSettings configSettings() const override;
   void SetDefaults(const std::map<std::string, std::string>& defaults) override;
-  void FetchAsync(double cacheExpirationSeconds, std::function<void(const TaskResult&)> done) override;
+  void FetchAsync(double cacheExpirationSeconds,
+                  std::function<void(const TaskResult&)> done) override;
   void FetchAsync(std::function<void(const TaskResult&)> done) override;
   void ActivateAsync(std::function<void(bool)> done) override;
   ConfigInfo Info() const override;

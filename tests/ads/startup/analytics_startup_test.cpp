@@ -1,5 +1,3 @@
-#include "services/qx_analysis_manager.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,8 +10,8 @@
 #include "ads/ad_constants.h"
 #include "ads/ad_controller.h"
 #include "ads/ads_ids.h"
-#include "ads/ads_startup.h"
 #include "ads/ads_manager.h"
+#include "ads/ads_startup.h"
 #include "ads/device_settings_manager.h"
 #include "ads/qx_admob.h"
 #include "ads/remote_config.h"
@@ -24,6 +22,7 @@
 #include "platform/sdk/services/service_sdks.h"
 #include "platform/sdk/services/services_fixture.h"
 #include "services/native_popups.h"
+#include "services/qx_analysis_manager.h"
 
 namespace cs {
 namespace {

@@ -109,15 +109,24 @@ TEST_F(AnimatorTest, ConditionModes) {
     bool taken;
   };
   const Case cases[] = {
-      {AnimatorConditionMode::Greater, "Movement", 0.1f, [](Animator* a) { a->SetFloat("Movement", 0.5f); }, true},
-      {AnimatorConditionMode::Greater, "Movement", 0.1f, [](Animator* a) { a->SetFloat("Movement", 0.1f); }, false},
-      {AnimatorConditionMode::Less, "Movement", 0.1f, [](Animator* a) { a->SetFloat("Movement", -1.0f); }, true},
-      {AnimatorConditionMode::Equals, "Variant", 2, [](Animator* a) { a->SetInteger("Variant", 2); }, true},
-      {AnimatorConditionMode::Equals, "Variant", 2, [](Animator* a) { a->SetInteger("Variant", 3); }, false},
-      {AnimatorConditionMode::NotEqual, "Variant", 0, [](Animator* a) { a->SetInteger("Variant", 1); }, true},
-      {AnimatorConditionMode::Greater, "Variant", 1, [](Animator* a) { a->SetInteger("Variant", 2); }, true},
-      {AnimatorConditionMode::IfNot, "Walking", 0, [](Animator* a) { a->SetBool("Walking", false); }, true},
-      {AnimatorConditionMode::If, "Walking", 0, [](Animator* a) { a->SetBool("Walking", false); }, false},
+      {AnimatorConditionMode::Greater, "Movement", 0.1f,
+       [](Animator* a) { a->SetFloat("Movement", 0.5f); }, true},
+      {AnimatorConditionMode::Greater, "Movement", 0.1f,
+       [](Animator* a) { a->SetFloat("Movement", 0.1f); }, false},
+      {AnimatorConditionMode::Less, "Movement", 0.1f,
+       [](Animator* a) { a->SetFloat("Movement", -1.0f); }, true},
+      {AnimatorConditionMode::Equals, "Variant", 2,
+       [](Animator* a) { a->SetInteger("Variant", 2); }, true},
+      {AnimatorConditionMode::Equals, "Variant", 2,
+       [](Animator* a) { a->SetInteger("Variant", 3); }, false},
+      {AnimatorConditionMode::NotEqual, "Variant", 0,
+       [](Animator* a) { a->SetInteger("Variant", 1); }, true},
+      {AnimatorConditionMode::Greater, "Variant", 1,
+       [](Animator* a) { a->SetInteger("Variant", 2); }, true},
+      {AnimatorConditionMode::IfNot, "Walking", 0,
+       [](Animator* a) { a->SetBool("Walking", false); }, true},
+      {AnimatorConditionMode::If, "Walking", 0, [](Animator* a) { a->SetBool("Walking", false); },
+       false},
       {AnimatorConditionMode::If, "Missing", 0, [](Animator*) {}, false},
   };
   int n = 0;

@@ -88,7 +88,8 @@ TEST_F(LifecycleTest, CallbackOrderAcrossTheLifeOfATree) {
   Step();
   auto e = Take();
   ASSERT_GE(e.size(), 4u);
-  EXPECT_EQ(V(e.end() - 4, e.end()), (V{"P:OnDisable", "C:OnDisable", "P:OnDestroy", "C:OnDestroy"}));
+  EXPECT_EQ(V(e.end() - 4, e.end()),
+            (V{"P:OnDisable", "C:OnDisable", "P:OnDestroy", "C:OnDestroy"}));
   EXPECT_FALSE(ref);
   Step();
   EXPECT_TRUE(Take().empty());
@@ -107,7 +108,8 @@ TEST_F(LifecycleTest, SceneLoadDestroysTheOldSceneBeforeBuildingTheNew) {
   Step();
   auto e = Take();
   ASSERT_GE(e.size(), 4u);
-  EXPECT_EQ(V(e.begin(), e.begin() + 4), (V{"A1:OnDisable", "A1:OnDestroy", "B1:Awake", "B1:OnEnable"}));
+  EXPECT_EQ(V(e.begin(), e.begin() + 4),
+            (V{"A1:OnDisable", "A1:OnDestroy", "B1:Awake", "B1:OnEnable"}));
   EXPECT_EQ(engine->activeScene().name(), "B");
   EXPECT_EQ(engine->activeScene().buildIndex(), 1);
   EXPECT_FALSE(engine->LoadScene("Nope"));
@@ -115,7 +117,8 @@ TEST_F(LifecycleTest, SceneLoadDestroysTheOldSceneBeforeBuildingTheNew) {
 }
 
 TEST_F(LifecycleTest, PersistentObjectsSurviveLoads) {
-  engine->SetBuildList({{"A", [](Scene&) {
+  engine->SetBuildList({{"A",
+                         [](Scene&) {
                            auto* keep = GameObject::Create("Keep");
                            GameObject::Create("KeepChild", keep->transform());
                            DontDestroyOnLoad(keep);
@@ -161,7 +164,8 @@ TEST_F(LifecycleTest, ComponentsAddedOrEnabledDuringCallbacks) {
     go->AddComponent<Recorder>();
   };
   Step();
-  EXPECT_EQ(Take(), (V{"A:FixedUpdate", "A:Update", "Late:Awake", "Late:OnEnable", "A:LateUpdate"}));
+  EXPECT_EQ(Take(),
+            (V{"A:FixedUpdate", "A:Update", "Late:Awake", "Late:OnEnable", "A:LateUpdate"}));
   Step();
   auto e = Take();
   EXPECT_EQ(e.front(), "Late:Start");

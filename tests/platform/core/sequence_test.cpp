@@ -93,7 +93,8 @@ TEST_F(SequenceTest, NestedSequencesContinueWhenTheChildEnds) {
   h->StartSequence(h->Parent());
   EXPECT_EQ(h->steps, (std::vector<std::string>{"parent", "child1"}));
   Step();
-  EXPECT_EQ(h->steps, (std::vector<std::string>{"parent", "child1", "child-end1", "after1", "child2"}));
+  EXPECT_EQ(h->steps,
+            (std::vector<std::string>{"parent", "child1", "child-end1", "after1", "child2"}));
   Step();
   EXPECT_EQ(h->steps.back(), "after2");
   EXPECT_EQ(engine->sequences().Count(), 0u);

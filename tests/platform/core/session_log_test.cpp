@@ -56,9 +56,7 @@ TEST_F(SessionLogTest, EachStartKeepsThePreviousSessionsAndWritesEveryLineAtOnce
 
 // A second copy on the same folder neither truncates nor rotates the first one's log.
 TEST_F(SessionLogTest, ASecondCopyOnTheSameFolderWritesAFileOfItsOwn) {
-  {
-    std::ofstream(fs::path(dir) / "game.log") << "the running copy's line\n";
-  }
+  { std::ofstream(fs::path(dir) / "game.log") << "the running copy's line\n"; }
   const int other = ::open((fs::path(dir) / "game.lock").c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_GE(other, 0);
   ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);

@@ -21,8 +21,7 @@ class NavFixture : public EngineFixture {
   NavMeshSystem& nav() { return engine->GetSystem<NavMeshSystem>(); }
 
   // A source box (call inside Build).
-  static GameObject* Box(const char* name, Vector3 pos, Vector3 size, bool walkable,
-                         int area = 0) {
+  static GameObject* Box(const char* name, Vector3 pos, Vector3 size, bool walkable, int area = 0) {
     auto* go = GameObject::Create(name, pos);
     auto* b = go->AddComponent<NavMeshSourceBox>();
     b->set_size(size);

@@ -122,7 +122,8 @@ TEST_F(NavMeshAgentTest, AnUnreachableTargetGivesAPartialPathToTheClosestPoint) 
   ASSERT_TRUE(nav().Rebuild());
   auto* agent = Agent({10, 0, 0});
   ASSERT_TRUE(agent->SetDestination({-12, 1, 0}));
-  ASSERT_TRUE(StepUntil([&] { return agent->hasPath() && agent->velocity().magnitude() > 1; }, 1.0));
+  ASSERT_TRUE(
+      StepUntil([&] { return agent->hasPath() && agent->velocity().magnitude() > 1; }, 1.0));
   EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathPartial);
   StepSeconds(8);
   Vector3 p = agent->transform()->position();

@@ -39,8 +39,8 @@ struct BusyScene {
       wall->AddComponent<BoxCollider>()->set_size({4, 2, 1});
     }
     for (int i = 0; i < 12; ++i) {
-      auto* g = GameObject::Create("Piece", Vector3{-3.0f + (i % 3) * 1.1f, 1.0f + i * 1.2f,
-                                                    (i % 2) * 0.3f},
+      auto* g = GameObject::Create("Piece",
+                                   Vector3{-3.0f + (i % 3) * 1.1f, 1.0f + i * 1.2f, (i % 2) * 0.3f},
                                    Quaternion::Euler(i * 7.0f, i * 13.0f, 0));
       auto* rb = g->AddComponent<Rigidbody>();
       rb->set_mass(1.0f + i * 0.5f);
@@ -57,8 +57,8 @@ struct BusyScene {
     auto* box = car->AddComponent<BoxCollider>();
     box->set_size({1.8f, 0.6f, 4.0f});
     box->set_center({0, 0.4f, 0});
-    const Vector3 mounts[4] = {{-0.85f, 0, 1.3f}, {0.85f, 0, 1.3f}, {-0.85f, 0, -1.3f},
-                               {0.85f, 0, -1.3f}};
+    const Vector3 mounts[4] = {
+        {-0.85f, 0, 1.3f}, {0.85f, 0, 1.3f}, {-0.85f, 0, -1.3f}, {0.85f, 0, -1.3f}};
     for (int i = 0; i < 4; ++i) {
       auto* w = GameObject::Create("Wheel", car->transform());
       w->transform()->set_localPosition(mounts[i]);

@@ -39,8 +39,8 @@ class WheelColliderTest : public PhysicsTest {
       auto* box = root->AddComponent<BoxCollider>();
       box->set_size({1.8f, 0.6f, 4.2f});
       box->set_center({0, 0.4f, 0});
-      const Vector3 mounts[4] = {{-0.85f, 0, 1.4f}, {0.85f, 0, 1.4f}, {-0.85f, 0, -1.4f},
-                                 {0.85f, 0, -1.4f}};
+      const Vector3 mounts[4] = {
+          {-0.85f, 0, 1.4f}, {0.85f, 0, 1.4f}, {-0.85f, 0, -1.4f}, {0.85f, 0, -1.4f}};
       for (int i = 0; i < 4; ++i) {
         auto* w = GameObject::Create("Wheel", root->transform());
         w->transform()->set_localPosition(mounts[i]);

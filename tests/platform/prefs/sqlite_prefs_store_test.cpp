@@ -16,10 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <iterator>
-#include <ostream>
 #include <limits>
+#include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <variant>
@@ -71,7 +71,9 @@ std::vector<std::string> MovedAside(const TempDir& dir) {
   return found;
 }
 
-bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(float a, float b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
 
 class PrefsTest : public ::testing::Test {
  protected:
@@ -347,7 +349,9 @@ struct BadFile {
   // Writes the bad file (and anything beside it) at `path`.
   std::function<void(const std::string& path)> make;
 };
-void PrintTo(const BadFile& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const BadFile& f, std::ostream* os) {
+  *os << f.name;
+}
 
 // A real store with enough keys to span several pages, fully written into the database file.
 std::string HealthyDatabase(const std::string& path) {
@@ -405,8 +409,9 @@ const BadFile kBadFiles[] = {
      [](const std::string& p) { ForeignDatabase(p, "CREATE TABLE users(id, name)"); }},
     {"PrefsTableOfAnotherShape",
      [](const std::string& p) {
-       ForeignDatabase(p, "PRAGMA application_id=1129541734; PRAGMA user_version=1;"
-                          "CREATE TABLE prefs(key TEXT PRIMARY KEY, value)");
+       ForeignDatabase(p,
+                       "PRAGMA application_id=1129541734; PRAGMA user_version=1;"
+                       "CREATE TABLE prefs(key TEXT PRIMARY KEY, value)");
      }},
     {"NewerSchemaVersion",
      [](const std::string& p) {
@@ -439,9 +444,10 @@ TEST_P(PrefsRecovery, BadFileIsMovedAsideAndAFreshStoreStarts) {
 
   // What the damaged file still holds of this store's rows is kept; another program's file,
   // a newer schema or noise gives nothing.
-  const std::map<std::string, size_t> keepsAtLeast = {
-      {"DamagedPage", 250}, {"TruncatedDatabase", 100}, {"RowsOutOfKeyOrder", 299},
-      {"HeaderClaimsANewerFileFormat", 300}};
+  const std::map<std::string, size_t> keepsAtLeast = {{"DamagedPage", 250},
+                                                      {"TruncatedDatabase", 100},
+                                                      {"RowsOutOfKeyOrder", 299},
+                                                      {"HeaderClaimsANewerFileFormat", 300}};
   const auto expected = keepsAtLeast.find(GetParam().name);
   const std::vector<std::string> kept = s->Keys();
   if (expected == keepsAtLeast.end()) {
@@ -469,7 +475,7 @@ INSTANTIATE_TEST_SUITE_P(, PrefsRecovery, ::testing::ValuesIn(kBadFiles),
 TEST_F(PrefsTest, JournalBesideABadFileGoesWithIt) {
   auto writer = SqlitePrefsStore::Open(DbPath());
   writer->SetInt("early", 1);
-  writer->Save();            // the first pages are in the file now
+  writer->Save();              // the first pages are in the file now
   writer->SetInt("stale", 1);  // only the changed page is in the journal
   const std::string journal = ReadAll(DbPath() + "-wal");
   ASSERT_FALSE(journal.empty());

@@ -1,9 +1,8 @@
-#include "platform/tween/tweens.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/tween/tweens.h"
 #include "platform/ui/image.h"
 #include "support/engine_fixture.h"
 
@@ -112,8 +111,8 @@ TEST_F(TweenTest, KillByTargetStopsOnlyThatTargetsTweens) {
 TEST_F(TweenTest, KillWithCompleteJumpsToTheEndAndCompletes) {
   GameObject* a = Object("A");
   int done = 0;
-  TweenHandle h = Tweens::Move(a->transform(), {5, 0, 0}, 1.0f)->OnComplete([&] { ++done; })
-                      ->handle();
+  TweenHandle h =
+      Tweens::Move(a->transform(), {5, 0, 0}, 1.0f)->OnComplete([&] { ++done; })->handle();
   EXPECT_TRUE(h.IsActive());
   h.Kill(true);
   EXPECT_FALSE(h.IsActive());
@@ -154,7 +153,8 @@ TEST_F(TweenTest, DestroyedTargetEndsTheTweenQuietly) {
 TEST_F(TweenTest, DelayedCallsInScaledAndRealTime) {
   int scaled = 0, real = 0, killed = 0;
   Tweens::DelayedCall(0.5f, [&] { ++scaled; });
-  Tweens::DelayedCall(0.5f, [&] { ++real; }, true);
+  Tweens::DelayedCall(
+      0.5f, [&] { ++real; }, true);
   TweenHandle h = Tweens::DelayedCall(0.5f, [&] { ++killed; })->handle();
   Time::SetTimeScale(0.0f);
   StepSeconds(0.6);

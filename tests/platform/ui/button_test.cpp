@@ -47,7 +47,8 @@ TEST_F(ButtonTest, ClickIsRefusedWhenNotInteractableDisabledOrInactive) {
       {"not interactable", [](Button* b) { b->set_interactable(false); }},
       {"disabled", [](Button* b) { b->set_enabled(false); }},
       {"object inactive", [](Button* b) { b->gameObject()->SetActive(false); }},
-      {"parent inactive", [](Button* b) { b->transform()->parent()->gameObject()->SetActive(false); }},
+      {"parent inactive",
+       [](Button* b) { b->transform()->parent()->gameObject()->SetActive(false); }},
   };
   for (const Case& c : cases) {
     c.setup(button);

@@ -99,7 +99,8 @@ TEST_F(CountryCheckerTest, OnlyATrimmedUpperCaseRuRaisesTheFlag) {
     EXPECT_EQ(CountryChecker::russiaCountry, k.russia);
     EXPECT_TRUE(log.Contains(k.line));
     EXPECT_TRUE(log.Contains(k.russia ? "My country is Russia" : "My country is not Russia"));
-    for (const auto& line : log.Lines()) EXPECT_EQ(line.text.find_first_of("\n\x1b"), std::string::npos);
+    for (const auto& line : log.Lines())
+      EXPECT_EQ(line.text.find_first_of("\n\x1b"), std::string::npos);
   }
   EXPECT_EQ(http->requestedUrls(), std::vector<std::string>(5, kUrl)) << "one GET per check";
 }

@@ -66,8 +66,8 @@ class PauseProbe : public Behaviour {
 inline AdSimProfile FixedProfile() {
   AdSimProfile p;
   p.initLatencyMin = p.initLatencyMax = 0.5;
-  for (AdFormatProfile* f : {&p.interstitial, &p.rewarded, &p.appOpen, &p.banner, &p.mrec, &p.secondBanner,
-                             &p.secondAppOpen, &p.secondNative}) {
+  for (AdFormatProfile* f : {&p.interstitial, &p.rewarded, &p.appOpen, &p.banner, &p.mrec,
+                             &p.secondBanner, &p.secondAppOpen, &p.secondNative}) {
     f->fillRate = 1.0;
     f->latencyMin = f->latencyMax = 1.0;
   }

@@ -19,17 +19,20 @@ TEST_F(AdSdksTest, WithNothingInstalledEveryCallIsHarmlessAndNothingAnswers) {
   IAdMediationSdk& m = AdSdks::Mediation();
   int answers = 0;
   m.OnSdkInitialized().AddListener([&](const MediationSdkConfiguration&) { ++answers; });
-  m.InterstitialEvents().loaded.AddListener([&](const std::string&, const MediationAdInfo&) { ++answers; });
+  m.InterstitialEvents().loaded.AddListener(
+      [&](const std::string&, const MediationAdInfo&) { ++answers; });
   m.InitializeSdk();
   m.LoadInterstitial(kInter);
   m.ShowInterstitial(kInter, "x");
   m.CreateBanner("a1b2c3d4e5f60718", AdViewPosition::BottomCenter);
   m.ShowBanner("a1b2c3d4e5f60718");
-  auto view = AdSdks::SecondNetwork().CreateBannerView("ca-app-pub-1/2", AdSize::Banner(), NetworkAdPosition::Bottom);
+  auto view = AdSdks::SecondNetwork().CreateBannerView("ca-app-pub-1/2", AdSize::Banner(),
+                                                       NetworkAdPosition::Bottom);
   ASSERT_TRUE(view);
   view->LoadAd(AdRequest{});
-  AdSdks::SecondNetwork().LoadAppOpenAd(kAppOpenUnit, AdRequest{},
-                                        [&](std::shared_ptr<INetworkAppOpenAd>, const NetworkAdError*) { ++answers; });
+  AdSdks::SecondNetwork().LoadAppOpenAd(
+      kAppOpenUnit, AdRequest{},
+      [&](std::shared_ptr<INetworkAppOpenAd>, const NetworkAdError*) { ++answers; });
   AdSdks::Attribution().GetInstance("KEY").Connect();
   StepSeconds(5);
   EXPECT_EQ(answers, 0);
@@ -54,9 +57,8 @@ TEST_F(AdSdksTest, TheSimulatedSdksComeFromTheConfigurationAndShareOneScreen) {
   EXPECT_EQ(&n->stage(), &AdSdks::Stage());
 
   std::string failure;
-  m->RewardedEvents().loadFailed.AddListener([&](const std::string&, const MediationError& e) {
-    failure = std::string(e.CodeName());
-  });
+  m->RewardedEvents().loadFailed.AddListener(
+      [&](const std::string&, const MediationError& e) { failure = std::string(e.CodeName()); });
   m->InitializeSdk();
   StepSeconds(0.3);
   m->LoadInterstitial(kInter);
@@ -67,21 +69,26 @@ TEST_F(AdSdksTest, TheSimulatedSdksComeFromTheConfigurationAndShareOneScreen) {
 
   std::shared_ptr<INetworkAppOpenAd> ad;
   std::mutex mutex;
-  n->LoadAppOpenAd(kAppOpenUnit, AdRequest{}, [&](std::shared_ptr<INetworkAppOpenAd> a, const NetworkAdError*) {
-    std::lock_guard lock(mutex);
-    ad = a;
-  });
-  ASSERT_TRUE(StepUntil([&] {
-    std::lock_guard lock(mutex);
-    return ad != nullptr;
-  }, 1.0, [n] { n->WaitForCallbacks(); }));
+  n->LoadAppOpenAd(kAppOpenUnit, AdRequest{},
+                   [&](std::shared_ptr<INetworkAppOpenAd> a, const NetworkAdError*) {
+                     std::lock_guard lock(mutex);
+                     ad = a;
+                   });
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        std::lock_guard lock(mutex);
+        return ad != nullptr;
+      },
+      1.0, [n] { n->WaitForCallbacks(); }));
   ad->Show();
   Step(2);
   ASSERT_TRUE(AdSdks::Stage().IsShowing());
   EXPECT_EQ(AdSdks::Stage().Current()->source, FullScreenAdSource::SecondNetwork);
   std::string displayFailure;
   m->InterstitialEvents().displayFailed.AddListener(
-      [&](const std::string&, const MediationError& e, const MediationAdInfo&) { displayFailure = std::string(e.CodeName()); });
+      [&](const std::string&, const MediationError& e, const MediationAdInfo&) {
+        displayFailure = std::string(e.CodeName());
+      });
   m->ShowInterstitial(kInter, "x");
   Step(2);
   EXPECT_EQ(displayFailure, "FullscreenAdAlreadyShowing");
@@ -115,7 +122,8 @@ TEST_F(AdSdksTest, TestAdsReportRevenueAsMinusOne) {
   p.testMode = true;
   auto m = SimulatedAdMediationSdk::Create(p);
   double revenue = 0;
-  m->InterstitialEvents().revenuePaid.AddListener([&](const std::string&, const MediationAdInfo& i) { revenue = i.revenue; });
+  m->InterstitialEvents().revenuePaid.AddListener(
+      [&](const std::string&, const MediationAdInfo& i) { revenue = i.revenue; });
   m->InitializeSdk();
   StepSeconds(0.6);
   m->LoadInterstitial(kInter);

@@ -22,11 +22,12 @@ class NativeAdHolderTest : public AdSdkFixture {
       h->adUnitId = kNativeUnit;
       return h;
     });
-    board->impressionEvent.AddListener([this](NativeAdHolder* sender, const NativeAdImpressionArgs& args) {
-      EXPECT_EQ(sender, board);
-      headline = args.headline;
-      seen.Add("impression");
-    });
+    board->impressionEvent.AddListener(
+        [this](NativeAdHolder* sender, const NativeAdImpressionArgs& args) {
+          EXPECT_EQ(sender, board);
+          headline = args.headline;
+          seen.Add("impression");
+        });
     board->paidEvent.AddListener([this](const AdValue& v) {
       micros = v.valueMicros;
       seen.Add("paid");

@@ -99,14 +99,17 @@ TEST_F(AttributionTest, TheSecondNetworksAdObjectsAreAttributedFromItsThread) {
 
   std::shared_ptr<INetworkAppOpenAd> ad;
   std::mutex m;
-  network->LoadAppOpenAd(kAppOpenUnit, AdRequest{}, [&](std::shared_ptr<INetworkAppOpenAd> a, const NetworkAdError*) {
-    std::lock_guard lock(m);
-    ad = a;
-  });
-  ASSERT_TRUE(Until([&] {
-    std::lock_guard lock(m);
-    return ad != nullptr;
-  }, 2.0));
+  network->LoadAppOpenAd(kAppOpenUnit, AdRequest{},
+                         [&](std::shared_ptr<INetworkAppOpenAd> a, const NetworkAdError*) {
+                           std::lock_guard lock(m);
+                           ad = a;
+                         });
+  ASSERT_TRUE(Until(
+      [&] {
+        std::lock_guard lock(m);
+        return ad != nullptr;
+      },
+      2.0));
   client.SubscribeNetworkFullScreenAd(ad, kAppOpenUnit, NetworkAdObjectKind::AppOpen);
   ad->Show();
   ASSERT_TRUE(Until([&] { return attribution->Impressions().size() == 2; }, 1.0));

@@ -26,7 +26,9 @@ class ReviewFlow : public Behaviour {
     auto launch = AdSdks::Review().LaunchReviewFlow(request->GetResult());
     WaitUntil launched{[launch] { return launch->IsDone(); }};
     co_await launched;
-    outcome = launch->Error() == ReviewErrorCode::NoError ? "done" : std::string(ReviewErrorCodeName(launch->Error()));
+    outcome = launch->Error() == ReviewErrorCode::NoError
+                  ? "done"
+                  : std::string(ReviewErrorCodeName(launch->Error()));
   }
   std::string outcome;
 };
@@ -81,8 +83,10 @@ TEST_F(ReviewTest, AFlowInASequenceReportsSuccessOrTheErrorsName) {
   };
   const Row rows[] = {
       {"success", [](auto&) {}, "done", 1},
-      {"request fails", [](auto& r) { r.FailNextRequest(ReviewErrorCode::PlayStoreNotFound); }, "PlayStoreNotFound", 0},
-      {"launch fails", [](auto& r) { r.FailNextLaunch(ReviewErrorCode::ErrorApiNotAvailable); }, "ErrorApiNotAvailable", 0},
+      {"request fails", [](auto& r) { r.FailNextRequest(ReviewErrorCode::PlayStoreNotFound); },
+       "PlayStoreNotFound", 0},
+      {"launch fails", [](auto& r) { r.FailNextLaunch(ReviewErrorCode::ErrorApiNotAvailable); },
+       "ErrorApiNotAvailable", 0},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

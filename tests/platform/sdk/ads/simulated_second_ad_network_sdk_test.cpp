@@ -61,16 +61,19 @@ class SecondNetworkTest : public AdSdkFixture {
   }
 
   std::shared_ptr<INetworkAppOpenAd> LoadAppOpen() {
-    sdk->LoadAppOpenAd(kAppOpenUnit, AdRequest{}, [this](std::shared_ptr<INetworkAppOpenAd> ad, const NetworkAdError* e) {
-      std::lock_guard lock(mutex);
-      appOpen = ad;
-      if (e) error = *e;
-      loadThread = std::this_thread::get_id();
-    });
-    EXPECT_TRUE(Until([this] {
-      std::lock_guard lock(mutex);
-      return appOpen != nullptr;
-    }, 2.0));
+    sdk->LoadAppOpenAd(kAppOpenUnit, AdRequest{},
+                       [this](std::shared_ptr<INetworkAppOpenAd> ad, const NetworkAdError* e) {
+                         std::lock_guard lock(mutex);
+                         appOpen = ad;
+                         if (e) error = *e;
+                         loadThread = std::this_thread::get_id();
+                       });
+    EXPECT_TRUE(Until(
+        [this] {
+          std::lock_guard lock(mutex);
+          return appOpen != nullptr;
+        },
+        2.0));
     std::lock_guard lock(mutex);
     auto ad = appOpen;
     if (ad) {
@@ -78,9 +81,8 @@ class SecondNetworkTest : public AdSdkFixture {
       ad->events().impression.AddListener([this] { events.Add("impression"); });
       ad->events().paid.AddListener([this](const AdValue&) { events.Add("paid"); });
       ad->events().fullScreenClosed.AddListener([this] { events.Add("closed"); });
-      ad->events().fullScreenFailed.AddListener([this](const NetworkAdError& e) {
-        events.Add("failed:" + std::to_string(e.code));
-      });
+      ad->events().fullScreenFailed.AddListener(
+          [this](const NetworkAdError& e) { events.Add("failed:" + std::to_string(e.code)); });
     }
     return ad;
   }
@@ -146,10 +148,12 @@ TEST_F(SecondNetworkTest, LoadFailuresCarryCodeDomainMessageAndResponse) {
     std::function<void()> arrange;
   };
   const Row rows[] = {
-      {0, kBannerUnit, [&] { sdk->FailNextLoads(NetworkAdFormat::Banner, 1, NetworkErrorCode::Internal); }},
+      {0, kBannerUnit,
+       [&] { sdk->FailNextLoads(NetworkAdFormat::Banner, 1, NetworkErrorCode::Internal); }},
       {1, "ca-app-pub-123/456", [] {}},
       {2, kBannerUnit, [&] { sdk->SetOnline(false); }},
-      {3, kBannerUnit, [&] { sdk->FailNextLoads(NetworkAdFormat::Banner, 1, NetworkErrorCode::NoFill); }},
+      {3, kBannerUnit,
+       [&] { sdk->FailNextLoads(NetworkAdFormat::Banner, 1, NetworkErrorCode::NoFill); }},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.code);
@@ -206,7 +210,8 @@ TEST_F(SecondNetworkTest, AVisibleBannerRefreshesAndAHiddenOneWaitsToBeShown) {
   ASSERT_TRUE(Until([&] { return events.Has("loaded"); }, 2.0));
   StepSeconds(70);
   sdk->WaitForCallbacks();
-  EXPECT_EQ(events.Events(), (std::vector<std::string>{"loaded"})) << "no impression and no refresh while hidden";
+  EXPECT_EQ(events.Events(), (std::vector<std::string>{"loaded"}))
+      << "no impression and no refresh while hidden";
   view->Show();
   ASSERT_TRUE(Until([&] { return events.Has("paid"); }, 0.5));
   ASSERT_TRUE(Until([&] { return events.Count("loaded") == 2; }, 62.0));
@@ -236,7 +241,8 @@ TEST_F(SecondNetworkTest, AnAppOpenAdShowsOncePausingTheApplicationFromTheMainTh
   ASSERT_TRUE(Until([&] { return events.Has("closed") && order.Has("pause:false"); }, 0.5));
   EXPECT_FALSE(engine->applicationPaused());
   for (auto id : events.Threads()) EXPECT_EQ(id, worker());
-  for (auto id : order.Threads()) EXPECT_EQ(id, main) << "the pause notices reach the game on the main thread";
+  for (auto id : order.Threads())
+    EXPECT_EQ(id, main) << "the pause notices reach the game on the main thread";
 
   ad->Show();
   EXPECT_TRUE(Until([&] { return events.Has("failed:1"); }, 0.5)) << "an app-open ad is shown once";

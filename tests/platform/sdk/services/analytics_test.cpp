@@ -2,11 +2,10 @@
 // the engine analytics service's limits.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "platform/sdk/services/analytics_sink.h"
 #include "platform/sdk/services/simulated_engine_analytics.h"
@@ -18,9 +17,7 @@ namespace {
 
 class AnalyticsTest : public test::ServicesFixture {
  protected:
-  std::string SinkPath(const std::string& name) {
-    return (FreshDir("analytics") / name).string();
-  }
+  std::string SinkPath(const std::string& name) { return (FreshDir("analytics") / name).string(); }
   static std::vector<std::string> ReadLines(const std::string& path) {
     std::ifstream in(path);
     std::vector<std::string> lines;
@@ -45,10 +42,14 @@ TEST_F(AnalyticsTest, EventsAreCheckedAsTheServiceChecksThem) {
       {"Play_btn_clk", {}, nullptr},
       {"QX_Firebase_Event2", {}, nullptr},
       {name40, {}, nullptr},
-      {"ad_impression", {{"ad_platform", "AppLovin"}, {"value", 0.0125}, {"currency", "USD"}}, nullptr},
+      {"ad_impression",
+       {{"ad_platform", "AppLovin"}, {"value", 0.0125}, {"currency", "USD"}},
+       nullptr},
       {"many", enough, nullptr},
       {"text", {{"t", std::string(100, 'x')}}, nullptr},
-      {"accents", {{"t", std::string(99, 'x') + "\xC3\xA9"}}, nullptr},  // 100 characters, 101 bytes
+      {"accents",
+       {{"t", std::string(99, 'x') + "\xC3\xA9"}},
+       nullptr},  // 100 characters, 101 bytes
       {"", {}, "is empty"},
       {name40 + "b", {}, "longer than 40"},
       {"1st_event", {}, "must start with a letter"},
@@ -110,11 +111,14 @@ TEST_F(AnalyticsTest, TheSinkHoldsOneParseableLinePerAcceptedEvent) {
 
   sdk.LogEvent("MainMenu");
   ShiftDateTime(1.5);
-  sdk.LogEvent("ad_impression", {{"ad_platform", "AppLovin"}, {"value", 0.0125}, {"currency", "USD"},
+  sdk.LogEvent("ad_impression", {{"ad_platform", "AppLovin"},
+                                 {"value", 0.0125},
+                                 {"currency", "USD"},
                                  {"ad_platform", "Max"}});
   sdk.LogEvent("bad name");  // dropped: no line
-  EXPECT_EQ(engineAnalytics.CustomEvent("Ads_Analysis", {{"1.0.3", std::string("ad_interstitial")}}),
-            AnalyticsResult::Ok);
+  EXPECT_EQ(
+      engineAnalytics.CustomEvent("Ads_Analysis", {{"1.0.3", std::string("ad_interstitial")}}),
+      AnalyticsResult::Ok);
 
   auto lines = ReadLines(path);
   ASSERT_EQ(lines.size(), 3u);

@@ -1,11 +1,12 @@
 // The boolean, number and text views of a remote value, and the remote document's conversion of
 // JSON members to value texts.
+#include "platform/sdk/services/config_value.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "platform/core/log.h"
-#include "platform/sdk/services/config_value.h"
 #include "platform/sdk/services/remote_document.h"
 
 namespace cs {

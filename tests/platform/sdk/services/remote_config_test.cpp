@@ -186,7 +186,8 @@ TEST_F(RemoteConfigTest, MinimumFetchIntervalServesTheCacheUntilItExpires) {
   // The test profile asks the server every time.
   Config config;
   ASSERT_TRUE(config.LoadText(R"({"services": {"profile": "test",
-                                   "remoteConfig": {"source": ")" + server.Url("/c") + R"("}}})"));
+                                   "remoteConfig": {"source": ")" +
+                              server.Url("/c") + R"("}}})"));
   Make(ServicesSdkSettings::FromConfig(config));
   EXPECT_DOUBLE_EQ(sdk->configSettings().minimumFetchIntervalSeconds, 0.0);
   ASSERT_TRUE(fetchDefault()->IsCompleted());
@@ -221,7 +222,8 @@ TEST_F(RemoteConfigTest, ARefusedDocumentKeepsTheActiveValues) {
   ASSERT_TRUE(Activate());
 
   const std::string deep = std::string(200, '[') + std::string(200, ']');
-  const std::string bad[] = {"", "not json", "[1, 2]", "\"text\"", "{\"a\": 1", "{\"a\": " + deep + "}"};
+  const std::string bad[] = {"",         "not json",  "[1, 2]",
+                             "\"text\"", "{\"a\": 1", "{\"a\": " + deep + "}"};
   for (const auto& doc : bad) {
     SCOPED_TRACE(doc.substr(0, 20));
     log.Clear();

@@ -1,4 +1,6 @@
 // The registry: harmless stand-ins when nothing is installed, the simulated set once it is.
+#include "platform/sdk/services/service_sdks.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <optional>
 
 #include "platform/sdk/config.h"
-#include "platform/sdk/services/service_sdks.h"
 #include "services_fixture.h"
 
 namespace cs {

@@ -6,8 +6,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <string>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
