@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/log.h"
+#include "platform/core/text_limits.h"
 
 namespace cs {
 
@@ -66,30 +67,7 @@ std::optional<int> Item<int>(const json& j) {
 }  // namespace
 
 bool JsonHelper::IsWithinLimits(std::string_view text) {
-  if (text.size() > kMaxBytes) return false;
-  int depth = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) return false;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return true;
+  return text.size() <= kMaxBytes && JsonNestingDepth(text) <= kMaxDepth;
 }
 
 template <typename T>
