@@ -6,7 +6,6 @@
 
 #include "animals/animal_camera.h"
 #include "content/city/city.h"
-#include "content/vehicles/train_camera_rig.h"
 #include "content/vehicles/vehicle_parts.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "game/game_controller.h"
@@ -301,8 +300,6 @@ void PlaceTrains(Scene&, GameController& gc) {
     if (Transform* shoot = ui->transform()->Find("TouchControls/ShootButton"))
       shoot->gameObject()->SetActive(false);
   }
-  if (AnimalCamera* cam = gc.trainCamera.get())
-    cam->gameObject()->AddComponent<TrainCameraRig>()->camera = cam;
 }
 
 }  // namespace cs
