@@ -107,7 +107,7 @@ ScenarioRunner::~ScenarioRunner() {
 }
 
 void ScenarioRunner::AddCommand(std::string verb, int minArgs, int maxArgs, Handler handler) {
-  commands_[std::move(verb)] = Spec{minArgs, maxArgs, std::move(handler)};
+  commands_[std::move(verb)] = CommandEntry{minArgs, maxArgs, std::move(handler)};
 }
 
 double ScenarioRunner::wallSeconds() const {
@@ -184,12 +184,12 @@ bool ScenarioRunner::Load(std::string_view script) {
       return false;
     }
     int n = static_cast<int>(c.args.size());
-    const Spec& spec = it->second;
-    if (n < spec.minArgs || (spec.maxArgs >= 0 && n > spec.maxArgs)) {
-      std::string want = spec.maxArgs == spec.minArgs ? std::to_string(spec.minArgs)
-                         : spec.maxArgs < 0
-                             ? "at least " + std::to_string(spec.minArgs)
-                             : std::to_string(spec.minArgs) + " to " + std::to_string(spec.maxArgs);
+    const CommandEntry& entry = it->second;
+    if (n < entry.minArgs || (entry.maxArgs >= 0 && n > entry.maxArgs)) {
+      std::string want = entry.maxArgs == entry.minArgs ? std::to_string(entry.minArgs)
+                         : entry.maxArgs < 0 ? "at least " + std::to_string(entry.minArgs)
+                                             : std::to_string(entry.minArgs) + " to " +
+                                                   std::to_string(entry.maxArgs);
       error_ = "line " + std::to_string(lineNo) + ": " + c.text + ": " + c.verb + " takes " + want +
                " argument(s), got " + std::to_string(n);
       failed_line_ = lineNo;

@@ -117,7 +117,7 @@ class ScenarioRunner {
   static GameObject* FindObject(Engine& engine, std::string_view path);
 
  private:
-  struct Spec {
+  struct CommandEntry {
     int minArgs;
     int maxArgs;  // -1 = no limit
     Handler handler;
@@ -128,7 +128,7 @@ class ScenarioRunner {
 
   Engine& engine_;
   double frame_seconds_;
-  std::map<std::string, Spec, std::less<>> commands_;
+  std::map<std::string, CommandEntry, std::less<>> commands_;
   std::vector<ScenarioCommand> script_;
   std::string error_;
   int failed_line_ = 0;

@@ -31,19 +31,7 @@ Sequence Bike::Boarding(Ref<VehicleInteraction> character) {
 
 void Bike::Exit() {
   Rigidbody* body = rb.get();
-  if (!body) {
-    Braked();
-    return;
-  }
-  Tween* brake = Tweens::To([r = Ref<Rigidbody>(body)] { return r ? r->drag() : 0.0f; },
-                            [r = Ref<Rigidbody>(body)](float d) {
-                              if (r) r->set_drag(d);
-                            },
-                            kBrakeDrag, kBrakeTime, body);
-  if (brake)
-    brake->OnComplete([self = Ref<Bike>(this)] {
-      if (self) self->Braked();
-    });
+  BrakeThen(body, kBrakeDrag, kBrakeTime, [this] { Braked(); });
 }
 
 void Bike::Braked() {

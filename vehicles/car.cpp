@@ -43,19 +43,7 @@ void Car::Exit() {
   if (isExiting || isEntering) return;
   CarController* c = carController.get();
   Rigidbody* rb = c ? c->rigid() : nullptr;
-  if (!rb) {
-    Braked();
-    return;
-  }
-  Tween* brake = Tweens::To([r = Ref<Rigidbody>(rb)] { return r ? r->drag() : 0.0f; },
-                            [r = Ref<Rigidbody>(rb)](float d) {
-                              if (r) r->set_drag(d);
-                            },
-                            kBrakeDrag, kBrakeTime, rb);
-  if (brake)
-    brake->OnComplete([self = Ref<Car>(this)] {
-      if (self) self->Braked();
-    });
+  BrakeThen(rb, kBrakeDrag, kBrakeTime, [this] { Braked(); });
 }
 
 void Car::Braked() {

@@ -49,19 +49,7 @@ void Tank::Enter(VehicleInteraction* player) {
 void Tank::Exit() {
   CarController* c = carController.get();
   Rigidbody* rb = c ? c->rigid() : nullptr;
-  if (!rb) {
-    Braked();
-    return;
-  }
-  Tween* brake = Tweens::To([r = Ref<Rigidbody>(rb)] { return r ? r->drag() : 0.0f; },
-                            [r = Ref<Rigidbody>(rb)](float d) {
-                              if (r) r->set_drag(d);
-                            },
-                            kBrakeDrag, kBrakeTime, rb);
-  if (brake)
-    brake->OnComplete([self = Ref<Tank>(this)] {
-      if (self) self->Braked();
-    });
+  BrakeThen(rb, kBrakeDrag, kBrakeTime, [this] { Braked(); });
 }
 
 void Tank::Braked() {

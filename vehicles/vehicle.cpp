@@ -156,6 +156,24 @@ Sequence Vehicle::Leaving() {
   isExiting = false;
 }
 
+// --- leaving ---
+
+void Vehicle::BrakeThen(Rigidbody* body, float drag, float seconds, std::function<void()> then) {
+  if (!body) {
+    then();
+    return;
+  }
+  Tween* brake = Tweens::To([r = Ref<Rigidbody>(body)] { return r ? r->drag() : 0.0f; },
+                            [r = Ref<Rigidbody>(body)](float d) {
+                              if (r) r->set_drag(d);
+                            },
+                            drag, seconds, body);
+  if (brake)
+    brake->OnComplete([self = Ref<Vehicle>(this), then = std::move(then)] {
+      if (self) then();
+    });
+}
+
 // --- parking spots ---
 
 void Vehicle::SetPlacement(ObjectPlacer* placer, bool adToEnter, bool sendEvent,

@@ -17,6 +17,7 @@
 //
 // Every vehicle also knocks down the poles it drives into (objects tagged "Pole").
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,7 @@
 namespace cs {
 
 class Animator;
+class Rigidbody;
 class ObjectPlacer;
 class VehicleInteraction;
 
@@ -96,6 +98,12 @@ class Vehicle : public Behaviour, public IPlacedVehicle {
   // A parking spot created this vehicle.
   void SetPlacement(ObjectPlacer* placer, bool adToEnter, bool sendEvent,
                     const std::string& eventName) override;
+
+ protected:
+  // Brakes before the driver gets out: raises `body`'s drag to `drag` over `seconds` of game
+  // time, then calls `then` (at once when there is no body). Nothing is called once this vehicle
+  // is gone.
+  void BrakeThen(Rigidbody* body, float drag, float seconds, std::function<void()> then);
 
  private:
   Sequence Boarding();

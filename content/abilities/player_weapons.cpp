@@ -38,7 +38,7 @@ const Vector3 kRightHand{0.32f, 0.25f, 0.35f};
 const Vector3 kInHand{0.0f, -0.07f, 0.02f};
 constexpr float kAimFieldOfView = 30.0f;
 
-struct GunSpec {
+struct GunModel {
   const char* name;
   float damage;
   float range;
@@ -48,7 +48,7 @@ struct GunSpec {
 };
 
 // Slots 1 to 4; slot 0 is the bare hands.
-constexpr std::array<GunSpec, 4> kGuns = {{
+constexpr std::array<GunModel, 4> kGuns = {{
     {"Pistol", 20.0f, 60.0f, 0.35f, {0.07f, 0.14f, 0.28f}, {0.20f, 0.20f, 0.22f, 1.0f}},
     {"AK47", 15.0f, 90.0f, 0.1f, {0.08f, 0.12f, 0.85f}, {0.35f, 0.25f, 0.15f, 1.0f}},
     {"Sniper", 90.0f, 250.0f, 1.2f, {0.06f, 0.10f, 1.25f}, {0.15f, 0.22f, 0.15f, 1.0f}},
@@ -81,16 +81,16 @@ const TemplateRef& RocketTemplate() {
   return t;
 }
 
-ShooterWeapon* MakeGun(const GunSpec& spec, Transform* holder) {
-  auto* go = GameObject::Create(spec.name, holder);
-  go->transform()->set_localPosition(Vector3(0, 0, spec.size.z * 0.5f));
+ShooterWeapon* MakeGun(const GunModel& model, Transform* holder) {
+  auto* go = GameObject::Create(model.name, holder);
+  go->transform()->set_localPosition(Vector3(0, 0, model.size.z * 0.5f));
   auto* shape = go->AddComponent<ShapeRenderer>();
-  shape->size = spec.size;
-  shape->color = spec.color;
+  shape->size = model.size;
+  shape->color = model.color;
   auto* gun = go->AddComponent<ShooterWeapon>();
-  gun->damage = spec.damage;
-  gun->range = spec.range;
-  gun->fireInterval = spec.fireInterval;
+  gun->damage = model.damage;
+  gun->range = model.range;
+  gun->fireInterval = model.fireInterval;
   go->SetActive(false);
   return gun;
 }
@@ -135,8 +135,8 @@ WeaponSelection* AddWeaponsToPlayer(GameObject& player) {
   auto* hands = GameObject::Create("Hands", holder->transform())->AddComponent<ShooterWeapon>();
   hands->gameObject()->SetActive(false);
   weapons->shooterWeapons.emplace_back(hands);
-  for (const GunSpec& spec : kGuns)
-    weapons->shooterWeapons.emplace_back(MakeGun(spec, holder->transform()));
+  for (const GunModel& model : kGuns)
+    weapons->shooterWeapons.emplace_back(MakeGun(model, holder->transform()));
 
   // The rocket launcher fires rockets from its front end instead of a ray.
   ShooterWeapon* launcherWeapon = weapons->shooterWeapons.back().get();

@@ -1,4 +1,4 @@
-#include "platform/packages/motorbike/bike_camera.h"
+#include "platform/packages/chase_camera/chase_camera.h"
 
 #include "platform/core/time.h"
 #include "platform/math/mathf.h"
@@ -6,7 +6,7 @@
 
 namespace cs {
 
-void BikeCamera::LateUpdate() {
+void ChaseCamera::LateUpdate() {
   Transform* t = target.get();
   if (!t) return;
   float dt = Time::deltaTime();
