@@ -97,6 +97,11 @@ void AddExpectCommands(ScenarioRunner& runner) {
     why = Quote(c.Rest(0)) + " is active";
     return false;
   });
+  runner.AddCommand("expect-missing", 1, -1, [self](const ScenarioCommand& c, std::string& why) {
+    if (ScenarioRunner::FindObject(self->engine(), c.Rest(0)) == nullptr) return true;
+    why = "there is still an object at " + Quote(c.Rest(0));
+    return false;
+  });
   runner.AddCommand("expect-text", 2, -1, [self](const ScenarioCommand& c, std::string& why) {
     GameObject* go = nullptr;
     if (!NeedObject(self->engine(), c.args[0], go, why)) return false;
