@@ -3,6 +3,7 @@
 // counter, and the panels of the ad break, death, revive, loading, world weapons and cheats. The
 // city is added by BuildCity.
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -103,10 +104,27 @@ GameObject* PhoneControls(Transform* set) {
   return controls;
 }
 
+// What a control set does with one of the phone's controls: hides it where the vehicle does not
+// read it, or names it after what it does there (the train's Jump brakes).
+struct ControlUse {
+  const char* object;
+  const char* label;  // null: not shown
+};
+
 // A vehicle control set: a group with the phone's controls and the exit button.
-GameObject* ControlSet(const std::string& name, Transform* canvas, GameController* gc) {
+GameObject* ControlSet(const std::string& name, Transform* canvas, GameController* gc,
+                       std::initializer_list<ControlUse> uses) {
   auto* set = ui::Group(name, canvas, false);
-  PhoneControls(set->transform());
+  GameObject* controls = PhoneControls(set->transform());
+  for (const ControlUse& use : uses) {
+    Transform* t = controls->transform()->Find(use.object);
+    if (!t) continue;
+    if (!use.label) {
+      t->gameObject()->SetActive(false);
+    } else if (auto* button = t->gameObject()->GetComponent<OnScreenButton>()) {
+      button->label = use.label;
+    }
+  }
   ui::MakeButton("ExitBtn", set->transform(), "Exit", {1, 1}, {-150, -220}, {220, 110},
                  Call(gc, &GameController::OnExitBtnClick), ui::kDanger);
   return set;
@@ -288,13 +306,19 @@ void BuildGamePlayScene(Scene& scene) {
   gc->carCanvas = carCanvas;
   gc->tankUiBtns = tankButtons;
   gc->bikeUI = DriveControlSet("BikeUI", canvas, gc, false);
-  auto* heliUI = ControlSet("HeliUI", canvas, gc);
+  // Each set shows only what its vehicle reads: the helicopter and the aeroplane fly with both
+  // sticks, an animal walks, looks round and jumps, the train's Jump brakes and its Roll sounds
+  // the horn, a boat steers with one stick.
+  constexpr ControlUse kNoJump{"JumpButton", nullptr}, kNoRoll{"RollButton", nullptr},
+      kNoShoot{"ShootButton", nullptr}, kNoLook{"LookStick", nullptr};
+  auto* heliUI = ControlSet("HeliUI", canvas, gc, {kNoJump, kNoRoll, kNoShoot});
   FireButton(heliUI->transform(), Call(gc, &GameController::LaunchHelicopterWeapon));
   gc->HeliUI = heliUI;
-  gc->animalUI = ControlSet("AnimalUI", canvas, gc);
-  gc->trainUI = ControlSet("TrainUI", canvas, gc);
-  gc->aeroPlaneUI = ControlSet("AeroPlaneUI", canvas, gc);
-  gc->boatUI = ControlSet("BoatUI", canvas, gc);
+  gc->animalUI = ControlSet("AnimalUI", canvas, gc, {kNoRoll, kNoShoot});
+  gc->trainUI = ControlSet("TrainUI", canvas, gc,
+                           {{"JumpButton", "Brake"}, {"RollButton", "Horn"}, kNoShoot});
+  gc->aeroPlaneUI = ControlSet("AeroPlaneUI", canvas, gc, {kNoJump, kNoRoll, kNoShoot});
+  gc->boatUI = ControlSet("BoatUI", canvas, gc, {kNoLook, kNoJump, kNoRoll, kNoShoot});
 
   // Panels above the controls, in the order they stack. The cheat button takes the phone out
   // and puts the on-foot controls away until it is closed or a call brings a vehicle. Each panel
