@@ -47,6 +47,7 @@ fresh-start
 ad-fail-next appopen 3 NoFill
 ad-fail-next interstitial 10 NoFill
 wait-until-scene MainMenu 5
+permission deny
 load-scene GamePlay
 wait-until-scene GamePlay 10
 wait frames 2
@@ -119,6 +120,7 @@ fresh-start
 ad-fail-next appopen 3 NoFill
 ad-fail-next interstitial 10 NoFill
 wait-until-scene MainMenu 5
+permission deny
 load-scene GamePlay
 wait-until-scene GamePlay 10
 wait frames 2
@@ -140,6 +142,7 @@ fresh-start
 ad-fail-next appopen 3 NoFill
 ad-fail-next interstitial 30 NoFill
 wait-until-scene MainMenu 5
+permission deny
 load-scene GamePlay
 wait-until-scene GamePlay 10
 wait frames 2
@@ -163,6 +166,7 @@ fresh-start
 ad-fail-next appopen 3 NoFill
 ad-fail-next interstitial 10 NoFill
 wait-until-scene MainMenu 5
+permission deny
 load-scene GamePlay
 wait-until-scene GamePlay 10
 wait frames 30
@@ -183,6 +187,7 @@ fresh-start
 ad-fail-next appopen 3 NoFill
 ad-fail-next interstitial 10 NoFill
 wait-until-scene MainMenu 5
+permission deny
 load-scene GamePlay
 wait-until-scene GamePlay 10
 wait frames 2
@@ -209,6 +214,7 @@ fresh-start
 ad-fail-next appopen 3 NoFill
 ad-fail-next interstitial 10 NoFill
 wait-until-scene MainMenu 5
+permission deny
 load-scene ZombieMode
 wait-until-scene ZombieMode 10
 wait seconds 2
@@ -226,6 +232,7 @@ fresh-start
 ad-fail-next appopen 3 NoFill
 ad-fail-next interstitial 10 NoFill
 wait-until-scene MainMenu 5
+permission deny
 load-scene GamePlay
 wait-until-scene GamePlay 10
 wait frames 2

@@ -7,6 +7,7 @@
 #include "content/characters/humanoid_body.h"
 #include "content/damage/damage_parts.h"
 #include "content/vehicles/aircraft_and_boats.h"
+#include "content/vehicles/car_trim.h"
 #include "content/vehicles/tank_template.h"
 #include "content/vehicles/vehicle_parts.h"
 #include "platform/anim/animator.h"
@@ -210,6 +211,7 @@ void BuildCar(GameObject& root, const CarStyle& style, Color paint) {
     top_->AddComponent<BoxCollider>()->set_size(cabin);
     Shape(*top_, PrimitiveType::Box, cabin, kGlass);
   }
+  AddCarTrim(root, {size, bottom, style.cabin, -size.z * 0.05f}, paint);
 
   auto* controller = root.AddComponent<CarController>();
   controller->maxMotorTorque = style.motorTorque;
@@ -332,6 +334,7 @@ void BuildTrafficCar(GameObject& root) {
   auto* top = Child(root, "Cabin", Vector3(0, bottom + size.y + kSedan.cabin * 0.5f, 0));
   top->AddComponent<BoxCollider>()->set_size(cabin);
   Shape(*top, PrimitiveType::Box, cabin, kGlass);
+  AddCarTrim(root, {size, bottom, kSedan.cabin, 0.0f}, paint);
   const float wx = size.x * 0.5f - 0.12f;
   const float wz = size.z * 0.5f - r - 0.35f;
   for (Vector3 at :
