@@ -6,6 +6,7 @@
 
 #include "ads/ads_manager.h"
 #include "content/scenes/build_list.h"
+#include "content/scenes/customization_screen.h"
 #include "content/scenes/ui_kit.h"
 #include "content/vehicles/vehicle_parts.h"
 #include "game/build_manager.h"
@@ -498,6 +499,8 @@ void BuildMainMenuScene(Scene&) {
   menu->carSelectionPanel = cars->gameObject();
   menu->bikeSelectionPanel = bikes->gameObject();
   menu->secondaryVehiclePanel = others->gameObject();
+
+  BuildCustomizationScreen(root, main, menu);
 
   // The loading screen is drawn above everything else.
   auto* loading = ui::AdPanel("LoadingPanel", root, Color(0.02f, 0.02f, 0.04f, 1.0f), false);
