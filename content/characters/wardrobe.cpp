@@ -90,8 +90,6 @@ CustomizationData Hair(Transform& head) {
   std::vector<GameObject*> v = ModelVariants(head, 0);
   using P = PrimitiveType;
   Piece(*v[0], "Top", P::Sphere, {0.225f, 0.15f, 0.235f}, kHair, {0, 0.17f, -0.008f});
-  Piece(*v[0], "Fringe", P::Box, {0.17f, 0.03f, 0.04f}, kHair, {0, 0.205f, 0.095f},
-        Quaternion::Euler(-20, 0, 0));
 
   Piece(*v[1], "Top", P::Sphere, {0.23f, 0.16f, 0.24f}, kHair, {0, 0.17f, -0.01f});
   Piece(*v[1], "Back", P::Box, {0.21f, 0.2f, 0.07f}, kHair, {0, 0.05f, -0.085f});
@@ -136,18 +134,16 @@ CustomizationData Mask(Transform& head) {
   using P = PrimitiveType;
   const Color knit{0.1f, 0.1f, 0.11f, 1}, eye{0.08f, 0.08f, 0.1f, 1};
   // A balaclava: the whole head in black knit, skin and eyes only through the slit.
-  Piece(*v[1], "Hood", P::Sphere, {0.235f, 0.29f, 0.25f}, knit, {0, 0.12f, 0.0f});
-  Piece(*v[1], "EyeSlit", P::Box, {0.14f, 0.045f, 0.03f}, kSkin, {0, 0.118f, 0.11f});
+  Piece(*v[1], "Hood", P::Sphere, {0.26f, 0.31f, 0.3f}, knit, {0, 0.125f, 0.01f});
+  Piece(*v[1], "EyeSlit", P::Box, {0.14f, 0.045f, 0.03f}, kSkin, {0, 0.118f, 0.145f});
   for (float side : {-1.0f, 1.0f})
-    Piece(*v[1], "Eye", P::Box, {0.035f, 0.03f, 0.02f}, eye, {side * 0.042f, 0.118f, 0.122f});
+    Piece(*v[1], "Eye", P::Box, {0.035f, 0.03f, 0.02f}, eye, {side * 0.042f, 0.118f, 0.158f});
   // A motorbike helmet: a glossy shell, a dark visor across the eyes and a chin guard.
   const Color shell{0.92f, 0.75f, 0.10f, 1};
   Piece(*v[2], "Shell", P::Sphere, {0.29f, 0.32f, 0.3f}, shell, {0, 0.13f, -0.005f});
   Piece(*v[2], "Visor", P::Box, {0.2f, 0.085f, 0.04f}, Color(0.08f, 0.1f, 0.16f, 1),
         {0, 0.125f, 0.135f});
-  Piece(*v[2], "ChinGuard", P::Box, {0.18f, 0.05f, 0.05f}, Darker(shell), {0, 0.03f, 0.12f});
-  Piece(*v[2], "Stripe", P::Box, {0.035f, 0.02f, 0.3f}, Color(0.1f, 0.1f, 0.1f, 1),
-        {0, 0.287f, -0.005f}, Quaternion::identity());
+  Piece(*v[2], "ChinGuard", P::Box, {0.18f, 0.07f, 0.06f}, Darker(shell), {0, 0.045f, 0.125f});
   return Models(v);
 }
 

@@ -44,12 +44,12 @@ struct ItemShot {
 // The character faces the overview camera, turned a little to its left so the face and the
 // side of the clothes both show.
 const ItemShot kShots[kWardrobeItemCount] = {
-    {{-0.25f, 1.78f, -1.0f}, {0, 1.72f, 0}, 34},   // hair
-    {{-0.25f, 1.9f, -1.0f}, {0, 1.78f, 0}, 36},    // hat
-    {{-0.4f, 1.45f, -1.75f}, {0, 1.3f, 0}, 40},    // shirt
-    {{-0.45f, 0.9f, -2.1f}, {0, 0.55f, 0}, 40},    // trousers
-    {{-0.4f, 0.55f, -1.05f}, {0, 0.08f, 0}, 36},   // shoes
-    {{-0.25f, 1.76f, -0.95f}, {0, 1.72f, 0}, 34},  // mask
+    {{-0.35f, 1.85f, -1.7f}, {0, 1.62f, 0}, 30},  // hair
+    {{-0.35f, 1.95f, -1.7f}, {0, 1.66f, 0}, 30},  // hat
+    {{-0.6f, 1.55f, -2.6f}, {0, 1.15f, 0}, 36},   // shirt
+    {{-0.6f, 1.0f, -3.0f}, {0, 0.3f, 0}, 38},     // trousers
+    {{-0.5f, 0.75f, -1.5f}, {0, -0.05f, 0}, 34},  // shoes
+    {{-0.35f, 1.85f, -1.7f}, {0, 1.62f, 0}, 30},  // mask
 };
 
 GameObject* StageCamera(const std::string& name, Transform* stage, const ItemShot& shot,
@@ -85,7 +85,7 @@ void StageSet(Transform* stage) {
   add("Curtain", PrimitiveType::Box, {0, 4, 6}, {30, 10, 0.2f}, Color(0.24f, 0.2f, 0.3f, 1));
 }
 
-// Scene content: the edited item and the previewed variant, in words ("Hat: Cap  2 / 4").
+// Scene content: the edited item and the previewed variant, in words ("Hat: Cap (2 of 4)").
 class VariantCaption : public Behaviour {
  public:
   Ref<CharacterCustomization> screen;
@@ -99,8 +99,8 @@ class VariantCaption : public Behaviour {
     const int count =
         s->CustomizationItems[static_cast<size_t>(s->currentItem)].ItemVariants.VariantCount();
     t->set_text(WardrobeItemName(s->currentItem) + ": " +
-                Spaced(WardrobeVariantName(s->currentItem, s->variantCounter)) + "   " +
-                std::to_string(s->variantCounter + 1) + " / " + std::to_string(count));
+                Spaced(WardrobeVariantName(s->currentItem, s->variantCounter)) + " (" +
+                std::to_string(s->variantCounter + 1) + " of " + std::to_string(count) + ")");
   }
 };
 
@@ -130,7 +130,7 @@ CharacterCustomization* BuildCustomizationScreen(Transform* canvas, GameObject* 
   BuildHumanoidBody(*character, WardrobeBaseLook(), 0.0f);
   std::vector<CustomizationData> items = DressWardrobe(*character);
   GameObject* overview =
-      StageCamera("OverviewCamera", stage, {{-0.3f, 1.1f, -3.1f}, {0, 0.95f, 0}, 42}, 1);
+      StageCamera("OverviewCamera", stage, {{-0.45f, 1.2f, -4.4f}, {0, 1.0f, 0}, 42}, 1);
 
   // The canvas.
   auto* panel = ui::Group("CustomizationPanel", canvas, false);
@@ -143,7 +143,7 @@ CharacterCustomization* BuildCustomizationScreen(Transform* canvas, GameObject* 
     const std::string name = WardrobeItemName(i);
     Button* button =
         ui::MakeButton(name + "Btn", list->transform(), name, {0.0f, 0.5f},
-                       {220, 330.0f - 125.0f * static_cast<float>(i)}, {320, 105}, [ref, i] {
+                       {100, 330.0f - 125.0f * static_cast<float>(i)}, {320, 105}, [ref, i] {
                          if (CharacterCustomization* c = ref.get()) c->SelectItem(i);
                        });
     ItemsData item;
@@ -154,14 +154,14 @@ CharacterCustomization* BuildCustomizationScreen(Transform* canvas, GameObject* 
   }
 
   auto* hint = ui::Group("Overview", p, true);
-  ui::Label("Hint", hint->transform(), "Pick an item to change it", {0.5f, 0.0f}, {0, 200},
+  ui::Label("Hint", hint->transform(), "Pick an item to change it", {0.5f, 1.0f}, {0, -200},
             {1000, 70}, 40);
 
   auto* edit = ui::Group("Edit", p, false);
   Transform* e = edit->transform();
-  ui::MakeButton("LeftBtn", e, "<", {0.5f, 0.5f}, {-430, 0}, {140, 160},
+  ui::MakeButton("LeftBtn", e, "<", {0.5f, 0.5f}, {-330, 0}, {140, 160},
                  Call(screen, &CharacterCustomization::LeftClick));
-  ui::MakeButton("RightBtn", e, ">", {0.5f, 0.5f}, {430, 0}, {140, 160},
+  ui::MakeButton("RightBtn", e, ">", {0.5f, 0.5f}, {330, 0}, {140, 160},
                  Call(screen, &CharacterCustomization::RightClick));
   Text* caption = ui::Label("Variant", e, "", {0.5f, 0.0f}, {0, 300}, {1000, 70}, 44);
   screen->VariantSelectButton =
@@ -172,7 +172,7 @@ CharacterCustomization* BuildCustomizationScreen(Transform* canvas, GameObject* 
   captions->text = caption;
 
   // Back: from an item to the overview, from the overview to the menu.
-  ui::MakeButton("BackBtn", p, "Back", {0, 0}, {180, 80}, {300, 100},
+  ui::MakeButton("BackBtn", p, "Back", {0, 0}, {100, 80}, {320, 100},
                  [ref, edit = Ref<GameObject>(edit), main = Ref<GameObject>(mainPanel)] {
                    CharacterCustomization* c = ref.get();
                    if (!c) return;
