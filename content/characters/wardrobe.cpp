@@ -191,6 +191,15 @@ std::vector<CustomizationData> DressWardrobe(GameObject& root) {
   Transform* body = root.transform()->Find("Body");
   Transform* head = body ? body->Find("Hips/Spine/Chest/Neck/Head") : nullptr;
   if (!body || !head) return items;
+  // Shoes with a rounded toe (dyed with the rest of the shoe) on a rubber sole.
+  for (const char* foot :
+       {"Hips/LeftUpperLeg/LeftLowerLeg/LeftFoot", "Hips/RightUpperLeg/RightLowerLeg/RightFoot"})
+    if (Transform* f = body->Find(foot)) {
+      Piece(*f->gameObject(), "Shoe", PrimitiveType::Sphere, {0.112f, 0.075f, 0.1f}, Color::white(),
+            {0, -0.045f, 0.17f});
+      Piece(*f->gameObject(), "Sole", PrimitiveType::Box, {0.118f, 0.022f, 0.29f},
+            Color(0.86f, 0.85f, 0.8f, 1), {0, -0.081f, 0.065f});
+    }
   items[0] = Hair(*head);
   items[1] = Hat(*head);
   items[2] = Dyed(*body->gameObject(), 2, {"Shirt", "Sleeve", "Collar"});

@@ -42,13 +42,14 @@ struct ItemShot {
 };
 
 // The character faces the overview camera, turned a little to its left so the face and the
-// side of the clothes both show.
+// side of the clothes both show. Each item sits in the upper two thirds of its picture: the
+// caption and the SELECT button take the lower third.
 const ItemShot kShots[kWardrobeItemCount] = {
     {{-0.35f, 1.85f, -1.7f}, {0, 1.62f, 0}, 30},  // hair
     {{-0.35f, 1.95f, -1.7f}, {0, 1.66f, 0}, 30},  // hat
-    {{-0.6f, 1.55f, -2.6f}, {0, 1.15f, 0}, 36},   // shirt
-    {{-0.6f, 1.0f, -3.0f}, {0, 0.3f, 0}, 38},     // trousers
-    {{-0.5f, 0.75f, -1.5f}, {0, -0.05f, 0}, 34},  // shoes
+    {{-0.7f, 1.5f, -3.0f}, {0, 1.31f, 0}, 36},    // shirt
+    {{-0.7f, 0.75f, -3.5f}, {0, 0.38f, 0}, 38},   // trousers
+    {{-0.7f, 0.95f, -2.1f}, {0, 0.1f, 0}, 32},    // shoes
     {{-0.35f, 1.85f, -1.7f}, {0, 1.62f, 0}, 30},  // mask
 };
 
