@@ -10,6 +10,8 @@
 #include "app/scenario_runner.h"
 #include "platform/core/game_object.h"
 #include "platform/core/prefs_store.h"
+#include "platform/graphics/material.h"
+#include "platform/graphics/shape_renderer.h"
 #include "platform/ui/text.h"
 
 namespace cs {
@@ -114,6 +116,21 @@ void AddExpectCommands(ScenarioRunner& runner) {
     std::string want = c.Rest(1);
     if (t->text() == want) return true;
     why = Quote(c.args[0]) + " reads " + Quote(t->text());
+    return false;
+  });
+  runner.AddCommand("expect-texture", 2, 2, [self](const ScenarioCommand& c, std::string& why) {
+    GameObject* go = nullptr;
+    if (!NeedObject(self->engine(), c.args[0], go, why)) return false;
+    ShapeRenderer* r = go->GetComponent<ShapeRenderer>();
+    if (!r) r = go->GetComponentInChildren<ShapeRenderer>(true);
+    const Material* m = r ? r->sharedMaterial.get() : nullptr;
+    if (!m) {
+      why = Quote(c.args[0]) + " has no shape with a material";
+      return false;
+    }
+    const MaterialTexture* t = m->mainTexture();
+    if (t && t->name == c.args[1]) return true;
+    why = Quote(c.args[0]) + " wears " + (t ? Quote(t->name) : std::string("no texture"));
     return false;
   });
   runner.AddCommand("expect-near", 5, 5, [self](const ScenarioCommand& c, std::string& why) {

@@ -13,6 +13,8 @@
 #   docs/police.png    two stars: officers out of their police cars aiming at the player
 #   docs/combat.png    a car punched until it blows up, and the police it brings
 #   docs/adbreak.png   the ad break, its Continue button beside the medium-rectangle ad
+#   docs/customization.png   the menu's Wardrobe: a cap and white shoes chosen, a shirt colour
+#                      being tried on
 # Builds the release preset first (into $CS_BUILD_DIR when set, else build/release). Needs no
 # real display.
 set -euo pipefail
@@ -326,6 +328,28 @@ wait-until-active GameCanvas/AdBreakPanel 16
 wait realtime 1
 EOF
 
+# The menu's Wardrobe: a cap and white shoes selected, then the shirt opened and a blue one
+# previewed.
+cat >"$work/customization.txt" <<'EOF'
+fresh-start
+ad-fail-next appopen 3 NoFill
+wait-until-scene MainMenu 5
+permission deny
+wait-until-active MenuCanvas/ProfilePanel/CloseBtn 3
+click MenuCanvas/ProfilePanel/CloseBtn
+wait seconds 0.5
+click MenuCanvas/MainPanel/CustomizeBtn
+click MenuCanvas/CustomizationPanel/Items/HatBtn
+click MenuCanvas/CustomizationPanel/Edit/RightBtn
+click MenuCanvas/CustomizationPanel/Edit/SelectBtn
+click MenuCanvas/CustomizationPanel/Items/ShoesBtn
+click MenuCanvas/CustomizationPanel/Edit/RightBtn
+click MenuCanvas/CustomizationPanel/Edit/SelectBtn
+click MenuCanvas/CustomizationPanel/Items/ShirtBtn
+click MenuCanvas/CustomizationPanel/Edit/RightBtn
+wait seconds 0.5
+EOF
+
 # The profile editor's medium-rectangle ad would stay over the menu once the editor is closed.
 shot menu --set sim.ads.mrec.fillRate=0 --script "$work/menu.txt"
 shot gameplay --script "$work/gameplay.txt"
@@ -339,6 +363,8 @@ shot zombies --seconds 120 --script "$work/zombies.txt"
 shot police --script "$work/police.txt"
 shot combat --script "$work/combat.txt"
 shot adbreak --script "$work/adbreak.txt"
+shot customization --script "$work/customization.txt"
 echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/tank.png" \
   "docs/train.png docs/phone.png docs/helicopter.png docs/aeroplane.png docs/boat.png" \
-  "docs/riding.png docs/zombies.png docs/police.png docs/combat.png docs/adbreak.png"
+  "docs/riding.png docs/zombies.png docs/police.png docs/combat.png docs/adbreak.png" \
+  "docs/customization.png"

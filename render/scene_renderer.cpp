@@ -217,17 +217,19 @@ void SceneRenderer::Draw(VisibilitySystem* shapes, Camera* camera, int width, in
     Vector3 az = q * Vector3::forward() * s.z;
     auto& b = (r->color.a < 0.99f ? clear_batch_ : batch_)[static_cast<int>(r->primitive)];
     float repeats = 0.0f, shift = 0.0f, contrast = 0.0f;
+    Color c = r->color;
     if (const Material* m = r->sharedMaterial.get()) {
       const MaterialTexture* tex = m->GetTexture(Material::kMainTexture);
+      if (tex) c = {c.r * tex->color.r, c.g * tex->color.g, c.b * tex->color.b, c.a};
       if (tex && tex->pattern == TexturePattern::Stripes) {
         repeats = tex->scale.y;
         shift = tex->offset.y - std::floor(tex->offset.y);
         contrast = tex->contrast;
       }
     }
-    const float v[kInstanceFloats] = {
-        o.x,  o.y,  o.z,        ax.x,       ax.y,       ax.z,       ay.x,    ay.y,  ay.z,    az.x,
-        az.y, az.z, r->color.r, r->color.g, r->color.b, r->color.a, repeats, shift, contrast};
+    const float v[kInstanceFloats] = {o.x,  o.y,  o.z,     ax.x,  ax.y,    ax.z, ay.x,
+                                      ay.y, ay.z, az.x,    az.y,  az.z,    c.r,  c.g,
+                                      c.b,  c.a,  repeats, shift, contrast};
     b.insert(b.end(), v, v + kInstanceFloats);
   }
 

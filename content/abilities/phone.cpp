@@ -7,6 +7,7 @@
 
 #include "abilities/cheats_panel.h"
 #include "abilities/mobile_phone.h"
+#include "content/abilities/style_app.h"
 #include "content/scenes/ui_kit.h"
 #include "game/game_controller.h"
 #include "platform/core/game_object.h"
@@ -157,8 +158,7 @@ MobilePhone* BuildPhone(Transform* canvas, GameController& gc, GameObject& playe
             "From: Garage\nLost your ride? Dial a code\nfrom the Cheats app and\nwe deliver it.",
             {0.5f, 0.6f}, {0, 0}, {500, 300}, 30);
   GameObject* style = Screen("CustomizationScreen", screens, "Style");
-  ui::Label("Note", style->transform(), "New outfits are on their way.", {0.5f, 0.6f}, {0, 0},
-            {500, 100}, 30);
+  BuildStyleApp(style->transform(), player);
   GameObject* cheats = Screen("CheatsScreen", screens, "Cheats");
   GameObject* dial = Screen("DailScreen", screens, "Dial");
   GameObject* call = Screen("CallScreen", screens, "Calling");

@@ -6,6 +6,7 @@
 
 #include "ads/ads_manager.h"
 #include "content/scenes/build_list.h"
+#include "content/scenes/customization_screen.h"
 #include "content/scenes/rating_panel.h"
 #include "content/scenes/ui_kit.h"
 #include "content/vehicles/vehicle_parts.h"
@@ -499,6 +500,8 @@ void BuildMainMenuScene(Scene&) {
   menu->carSelectionPanel = cars->gameObject();
   menu->bikeSelectionPanel = bikes->gameObject();
   menu->secondaryVehiclePanel = others->gameObject();
+
+  BuildCustomizationScreen(root, main, menu);
 
   // The rating popup comes up over the menu after a minute there; only loading covers it.
   BuildRatingPopup(root);

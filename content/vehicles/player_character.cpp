@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/characters/humanoid_body.h"
+#include "content/characters/wardrobe.h"
 #include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/game_object.h"
@@ -103,11 +104,9 @@ void DressPlayerCharacter(GameObject& player, GameObject& camera) {
   animator->set_runtimeAnimatorController(CharacterAnimations());
 
   // The body: its feet at the bottom of the capsule.
-  HumanoidLook look;
-  look.shirt = Color(0.85f, 0.45f, 0.12f, 1.0f);
-  look.trousers = Color(0.18f, 0.22f, 0.38f, 1.0f);
-  look.hair = Color(0.12f, 0.08f, 0.05f, 1.0f);
-  BuildHumanoidBody(player, look, -1.0f);
+  // Dressed from the wardrobe: the stored choices show once the handler starts.
+  BuildHumanoidBody(player, WardrobeBaseLook(), -1.0f);
+  AddWardrobeHandler(player);
 
   auto* agent = player.AddComponent<NavMeshAgent>();
   agent->set_radius(0.4f);

@@ -1,5 +1,6 @@
 #include "platform/graphics/material.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -33,6 +34,14 @@ void Material::SetTexture(std::string_view property, TexturePattern pattern, Vec
   t.contrast = std::isfinite(contrast)
                    ? (contrast < 0.0f ? 0.0f : (contrast > 1.0f ? 1.0f : contrast))
                    : 0.5f;
+}
+
+void Material::SetTexture(std::string_view property, const Texture& texture) {
+  MaterialTexture& t = Slot(property);
+  t.pattern = texture.pattern;
+  t.color = texture.color;
+  t.name = texture.name;
+  t.contrast = std::isfinite(texture.contrast) ? std::clamp(texture.contrast, 0.0f, 1.0f) : 0.5f;
 }
 
 bool Material::HasTexture(std::string_view property) const {

@@ -55,5 +55,18 @@ TEST_F(MaterialTest, PropertiesAreKeptApartAndBadValuesAreRefused) {
   EXPECT_FLOAT_EQ(m.GetTexture("_MainTex")->contrast, 1.0f);
 }
 
+TEST_F(MaterialTest, ASwappedInTextureBringsItsColourAndKeepsTheSlotsTiling) {
+  auto cloth = std::make_shared<Material>("ShirtCloth");
+  cloth->SetTextureScale("_MainTex", {2, 3});
+  cloth->set_mainTexture({"ShirtRed", TexturePattern::Plain, {0.8f, 0.1f, 0.1f, 1}, 0.5f});
+  cloth->set_mainTexture({"ShirtBlue", TexturePattern::Plain, {0.1f, 0.3f, 0.8f, 1}, NAN});
+  const MaterialTexture* t = cloth->mainTexture();
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->name, "ShirtBlue");
+  EXPECT_EQ(t->color, Color(0.1f, 0.3f, 0.8f, 1));
+  EXPECT_EQ(t->scale, Vector2(2, 3));
+  EXPECT_FLOAT_EQ(t->contrast, 0.5f);
+}
+
 }  // namespace
 }  // namespace cs::test
