@@ -2,6 +2,7 @@
 
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 
 namespace cs {
 
@@ -22,7 +23,10 @@ void NativeAdExitHandler::Start() {
 }
 
 void NativeAdExitHandler::OnTriggerExit(Collider* other) {
-  if (!other || !other->CompareTag("Player")) return;
+  if (!other) return;
+  // A vehicle's colliders sit on untagged parts below its tagged root, which holds the body.
+  const Rigidbody* body = other->attachedRigidbody();
+  if (!other->CompareTag("Player") && !(body && body->CompareTag("Player"))) return;
   StartSequence(RearmAfterExit());
 }
 

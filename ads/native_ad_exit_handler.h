@@ -1,6 +1,7 @@
 #pragma once
 // Sits on each in-world ad board next to its NativeAdHolder and re-arms the board after the
-// player has left it: every exit of a collider tagged "Player" from the board's trigger starts a
+// player has left it: every exit of a collider tagged "Player" (on its own object or on the body
+// it belongs to, as a car's body and cabin do) from the board's trigger starts a
 // sequence that waits 15 s of game time (scaled, so it stands still while the game is paused)
 // and then lets the holder fetch again at the next contact. Each exit has its own sequence;
 // several may run at once.
