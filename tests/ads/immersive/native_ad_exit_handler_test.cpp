@@ -9,6 +9,7 @@
 #include "ads/immersive_rc_manager.h"
 #include "ads/remote_config.h"
 #include "content/world/ad_boards.h"
+#include "platform/core/resources.h"
 #include "platform/core/time.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigidbody.h"
@@ -127,6 +128,20 @@ TEST_F(ImmersiveAdsTest, WalkingThroughFetchesOnceAndTwoExitsGiveTwoResetsFiftee
   // Re-armed: the next contact fetches a new ad.
   Enter();
   EXPECT_EQ(sdk->calls().Count("LoadNativeAd"), 2);
+}
+
+TEST_F(ImmersiveAdsTest, ACarOfThePlayersLeavingReArmsTheBoardToo) {
+  Open();
+  // The car's colliders are its untagged body and cabin; its root, with the body, is "Player".
+  GameObject* car = Instantiate(Resources::Load("Vehicles/MiniCooper"),
+                                kOnTheRoad - Vector3(0, 1, 0), Quaternion::Euler(0, 90, 0));
+  ASSERT_NE(car, nullptr);
+  Wait(0.5);
+  EXPECT_EQ(sdk->calls().Count("LoadNativeAd"), 1);
+  car->transform()->set_position(kInTheCarPark - Vector3(0, 1, 0));
+  Wait(15.3);
+  EXPECT_GE(log.Count(kReset), 1);
+  EXPECT_TRUE(Holder()->canFetchByCollider());
 }
 
 TEST_F(ImmersiveAdsTest, SomethingElseLeavingTheTriggerChangesNothing) {
