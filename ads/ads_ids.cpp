@@ -14,6 +14,7 @@ AdsIds::Values& Stored() {
 struct SecondNetworkIds {
   std::string banner;
   std::string appOpen;
+  std::string native;
 };
 SecondNetworkIds& Second() {
   static SecondNetworkIds ids;
@@ -50,7 +51,14 @@ const std::string& AdsIds::AdmobAppOpenId() {
   return Second().appOpen;
 }
 void AdsIds::SetSecondNetwork(std::string bannerUnit, std::string appOpenUnit) {
-  Second() = {std::move(bannerUnit), std::move(appOpenUnit)};
+  Second().banner = std::move(bannerUnit);
+  Second().appOpen = std::move(appOpenUnit);
+}
+const std::string& AdsIds::AdmobNativeId() {
+  return Second().native;
+}
+void AdsIds::SetSecondNetworkNative(std::string nativeUnit) {
+  Second().native = std::move(nativeUnit);
 }
 
 void AdsIds::Configure(const Config& config) {
@@ -65,6 +73,7 @@ void AdsIds::Configure(const Config& config) {
   Set(std::move(v));
   SetSecondNetwork(config.GetString("ads.secondNetwork.bannerUnit"),
                    config.GetString("ads.secondNetwork.appOpenUnit"));
+  SetSecondNetworkNative(config.GetString("ads.secondNetwork.nativeUnit"));
 }
 
 void AdsIds::Set(Values values) {

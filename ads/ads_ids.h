@@ -6,7 +6,7 @@
 //   ads.mediation.interstitialUnit  ads.mediation.rewardedUnit  ads.mediation.appOpenUnit
 //   ads.mediation.bannerUnit        ads.mediation.mrecUnit      ads.mediation.sdkKey
 //   attribution.sdkKey
-//   ads.secondNetwork.bannerUnit    ads.secondNetwork.appOpenUnit
+//   ads.secondNetwork.bannerUnit    ads.secondNetwork.appOpenUnit  ads.secondNetwork.nativeUnit
 
 #include <string>
 
@@ -29,6 +29,9 @@ class AdsIds {
   static const std::string& AdmobBannerId();
   static const std::string& AdmobAppOpenId();
   static void SetSecondNetwork(std::string bannerUnit, std::string appOpenUnit);
+  // The second network's native ad unit, shown on the in-world boards.
+  static const std::string& AdmobNativeId();
+  static void SetSecondNetworkNative(std::string nativeUnit);
 
   struct Values {
     std::string interstitial;

@@ -15,6 +15,7 @@
 #   docs/adbreak.png   the ad break, its Continue button beside the medium-rectangle ad
 #   docs/customization.png   the menu's Wardrobe: a cap and white shoes chosen, a shirt colour
 #                      being tried on
+#   docs/ad_board.png  a roadside billboard showing the native ad it fetched as the player walked by
 # Builds the release preset first (into $CS_BUILD_DIR when set, else build/release). Needs no
 # real display.
 set -euo pipefail
@@ -350,6 +351,29 @@ click MenuCanvas/CustomizationPanel/Edit/RightBtn
 wait seconds 0.5
 EOF
 
+# The player walks onto the road in front of the car park's first billboard, which fetches its
+# ad, and steps back into the car park to look at it.
+cat >"$work/ad_board.txt" <<'EOF'
+fresh-start
+set-remote deviceIds ["5d41c8a9e2b3470f9c6a1e8d2b7f4a03"]
+ad-fail-next appopen 3 NoFill
+ad-fail-next interstitial 10 NoFill
+wait-until-scene MainMenu 5
+permission deny
+load-scene GamePlay
+wait-until-scene GamePlay 10
+network-fill-next native 3 0.5
+wait frames 10
+teleport Player -90 1 27 0
+wait frames 10
+axis Vertical 1
+wait seconds 0.8
+axis Vertical 0
+wait-until-log native ad board 'im_front_road_bilbrd_1' got an ad 10
+teleport Player -88 1 23 0
+wait seconds 2
+EOF
+
 # The profile editor's medium-rectangle ad would stay over the menu once the editor is closed.
 shot menu --set sim.ads.mrec.fillRate=0 --script "$work/menu.txt"
 shot gameplay --script "$work/gameplay.txt"
@@ -364,7 +388,8 @@ shot police --script "$work/police.txt"
 shot combat --script "$work/combat.txt"
 shot adbreak --script "$work/adbreak.txt"
 shot customization --script "$work/customization.txt"
+shot ad_board --script "$work/ad_board.txt"
 echo "screenshots written: docs/menu.png docs/gameplay.png docs/driving.png docs/tank.png" \
   "docs/train.png docs/phone.png docs/helicopter.png docs/aeroplane.png docs/boat.png" \
   "docs/riding.png docs/zombies.png docs/police.png docs/combat.png docs/adbreak.png" \
-  "docs/customization.png"
+  "docs/customization.png docs/ad_board.png"

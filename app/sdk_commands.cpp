@@ -40,6 +40,8 @@ bool ParseNetworkFormat(const std::string& s, NetworkAdFormat& out) {
     out = NetworkAdFormat::Banner;
   else if (s == "appopen" || s == "app-open")
     out = NetworkAdFormat::AppOpen;
+  else if (s == "native")
+    out = NetworkAdFormat::Native;
   else
     return false;
   return true;
@@ -180,7 +182,7 @@ void AddSdkCommands(ScenarioRunner& runner) {
     NetworkAdFormat f;
     int n = 0;
     if (!ParseNetworkFormat(c.args[0], f))
-      return why = "network-fail-next takes banner or appopen", false;
+      return why = "network-fail-next takes banner, appopen or native", false;
     if (!ParseCount(c.args[1], n)) return why = "the count must be a whole number", false;
     auto* s = AdSdks::SimulatedSecondNetwork();
     if (!s) return why = "the second ad network is not the simulated one", false;
@@ -192,7 +194,7 @@ void AddSdkCommands(ScenarioRunner& runner) {
     int n = 0;
     double latency = 0;
     if (!ParseNetworkFormat(c.args[0], f))
-      return why = "network-fill-next takes banner or appopen", false;
+      return why = "network-fill-next takes banner, appopen or native", false;
     if (!ParseCount(c.args[1], n)) return why = "the count must be a whole number", false;
     if (!ParseSeconds(c.args[2], latency)) return why = "the latency must be seconds >= 0", false;
     auto* s = AdSdks::SimulatedSecondNetwork();

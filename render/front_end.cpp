@@ -27,6 +27,7 @@
 #include "render/scene_renderer.h"
 #include "render/sdk_overlay.h"
 #include "render/ui_drawer.h"
+#include "render/ui_font.h"
 
 namespace cs::render {
 namespace {
@@ -88,15 +89,6 @@ KeyCode MapKey(SDL_Keycode k) {
     default:
       return KeyCode::None;
   }
-}
-
-std::string FontPath() {
-  const char* candidates[] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                              "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-  std::error_code ec;
-  for (const char* c : candidates)
-    if (std::filesystem::is_regular_file(c, ec)) return c;
-  return {};
 }
 
 }  // namespace
@@ -221,7 +213,7 @@ bool FrontEnd::Open(Engine& engine, const FrontEndOptions& options) {
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   ImGui::StyleColorsDark();
-  std::string fontPath = FontPath();
+  std::string fontPath = UiFontPath();
   std::vector<ImFont*> fonts;
   if (!fontPath.empty())
     for (float px : {18.0f, 32.0f, 56.0f, 96.0f})

@@ -193,6 +193,8 @@ bool SceneRenderer::Init() {
     }
     glBindVertexArray(0);
   }
+  // Without its shader the world's text faces are left out; the scene still draws.
+  panels_.Init();
   return true;
 }
 
@@ -273,6 +275,17 @@ void SceneRenderer::Draw(VisibilitySystem* shapes, Camera* camera, int width, in
     }
   };
   drawBatches(batch_);
+  PanelLighting panelLight;
+  panelLight.viewProj = vp;
+  panelLight.eye = eye;
+  panelLight.lightDir = lightDir;
+  panelLight.lightColor = lightColor;
+  panelLight.ambient = ambient;
+  panelLight.fogColor = {sky.r, sky.g, sky.b};
+  panelLight.fogNear = camera->farClipPlane * 0.35f;
+  panelLight.fogFar = camera->farClipPlane;
+  panels_.Draw(shapes->panels(), panelLight);
+  glUseProgram(program_);
   glDepthMask(GL_FALSE);
   drawBatches(clear_batch_);
   glDepthMask(GL_TRUE);

@@ -3,12 +3,14 @@
 // the main directional light, an ambient term, and distance fog toward the camera's background
 // colour. Shapes of one kind go out in one instanced draw, the opaque ones first and then the
 // see-through ones (smoke, fire, glass) without writing depth, so they never hide what is behind
-// them. Needs a current OpenGL 3.3 context.
+// them. The world's text faces (WorldPanel) go between the two, through PanelRenderer. Needs a
+// current OpenGL 3.3 context.
 
 #include <cstdint>
 #include <vector>
 
 #include "render/gl.h"
+#include "render/panel_renderer.h"
 
 namespace cs {
 class Camera;
@@ -30,6 +32,8 @@ class SceneRenderer {
   void Draw(VisibilitySystem* shapes, Camera* camera, int width, int height);
   // Shapes sent in the last Draw.
   int drawnLastFrame() const { return drawn_; }
+  // World panels drawn in the last Draw.
+  int panelsDrawnLastFrame() const { return panels_.drawnLastFrame(); }
 
  private:
   struct Mesh {
@@ -44,6 +48,7 @@ class SceneRenderer {
   std::vector<float> batch_[5];
   std::vector<float> clear_batch_[5];
   int drawn_ = 0;
+  PanelRenderer panels_;
 };
 
 }  // namespace cs::render

@@ -28,6 +28,8 @@
 #include "content/vehicles/player_character.h"
 #include "content/vehicles/train_template.h"
 #include "content/vehicles/vehicle_templates.h"
+#include "content/world/ad_boards.h"
+#include "content/world/stunt_ramps.h"
 #include "content/world/vehicle_markers.h"
 #include "content/zombies/zombie_templates.h"
 #include "game/build_manager.h"
@@ -215,15 +217,10 @@ void BuildGamePlayScene(Scene& scene) {
   SetUpZombieMode(*zombies->gameObject(), player->transform());
   auto* weapons = AddWeaponsToPlayer(*player);
 
-  auto* immersiveAds = GameObject::Create("ImmersiveAds");
-  for (int i = 0; i < 3; ++i) {
-    auto* board = GameObject::Create("AdBoard" + std::to_string(i),
-                                     Vector3(-20.0f + 20.0f * static_cast<float>(i), 3, 30),
-                                     Quaternion(), immersiveAds->transform());
-    auto* shape = board->AddComponent<ShapeRenderer>();
-    shape->size = Vector3(6, 3, 0.2f);
-    shape->color = Color(0.95f, 0.95f, 0.85f, 1.0f);
-  }
+  // The ad boards along the roads round the car park, and the stunt ramps they frame.
+  const CityLayout cityLayout = LoadCityLayout(DefaultCityLayoutPath());
+  BuildStuntRamps(cityLayout);
+  GameObject* immersiveAds = BuildImmersiveAds(cityLayout);
 
   auto* gcObject = GameObject::Create("GameController");
   auto* gc = gcObject->AddComponent<GameController>();
@@ -269,7 +266,7 @@ void BuildGamePlayScene(Scene& scene) {
   gc->HUD = hud;
   BuildCashLabel(hud->transform());
   SetUpPoliceSystem(*police, hud->transform(), player->transform());
-  BuildGameplayHud(hud->transform(), *player, LoadCityLayout(DefaultCityLayoutPath()));
+  BuildGameplayHud(hud->transform(), *player, cityLayout);
 
   auto* characterCanvas = ui::Group("CharacterCanvas", canvas, true);
   auto* characterUI = ui::Group("CharacterUI", characterCanvas->transform(), true);

@@ -1,11 +1,13 @@
 #include "platform/graphics/visibility_system.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/light.h"
 #include "platform/graphics/shape_renderer.h"
+#include "platform/graphics/world_panel.h"
 
 namespace cs {
 namespace {
@@ -20,6 +22,20 @@ VisibilitySystem::~VisibilitySystem() {
   for (Camera* c : cameras_) c->system_ = nullptr;
   for (Light* l : lights_) l->system_ = nullptr;
   for (ShapeRenderer* r : renderers_) r->system_ = nullptr;
+  for (WorldPanel* p : panels_) p->system_ = nullptr;
+}
+
+void VisibilitySystem::Add(WorldPanel* p) {
+  if (p->system_ == this) return;
+  if (p->system_) p->system_->Remove(p);
+  p->system_ = this;
+  panels_.push_back(p);
+}
+
+void VisibilitySystem::Remove(WorldPanel* p) {
+  if (p->system_ != this) return;
+  EraseValue(panels_, p);
+  p->system_ = nullptr;
 }
 
 void VisibilitySystem::Add(Camera* c) {

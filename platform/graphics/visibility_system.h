@@ -18,6 +18,7 @@ namespace cs {
 class Camera;
 class Light;
 class ShapeRenderer;
+class WorldPanel;
 
 class VisibilitySystem final : public EngineSystem {
  public:
@@ -28,6 +29,8 @@ class VisibilitySystem final : public EngineSystem {
   const std::vector<Camera*>& cameras() const { return cameras_; }
   const std::vector<Light*>& lights() const { return lights_; }
   const std::vector<ShapeRenderer*>& renderers() const { return renderers_; }
+  // Enabled world panels (faces with text), for the front end to draw.
+  const std::vector<WorldPanel*>& panels() const { return panels_; }
 
   // The width/height of the screen the cameras draw to; the front end keeps it current.
   float screenAspect = 16.0f / 9.0f;
@@ -44,6 +47,8 @@ class VisibilitySystem final : public EngineSystem {
   void Remove(Light* l);
   void Add(ShapeRenderer* r);
   void Remove(ShapeRenderer* r);
+  void Add(WorldPanel* p);
+  void Remove(WorldPanel* p);
 
  private:
   static void Notify(ShapeRenderer* r, bool nowVisible);
@@ -52,6 +57,7 @@ class VisibilitySystem final : public EngineSystem {
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
   std::vector<ShapeRenderer*> renderers_;
+  std::vector<WorldPanel*> panels_;
   std::vector<Camera*> scratch_;
   std::vector<Ref<ShapeRenderer>> changed_;
   unsigned long long serial_ = 0;
