@@ -1,5 +1,6 @@
 #include "ads/native_ad_exit_handler.h"
 
+#include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
