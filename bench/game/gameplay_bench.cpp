@@ -238,7 +238,10 @@ void BM_GameplayMinute(benchmark::State& state) {
     long long allocs0 = 0;
     auto m0 = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
-      if (i == settled) allocs0 = g_allocs.load();
+      if (i == settled) {
+        allocs0 = g_allocs.load();
+        AllocStacks::Record(true);
+      }
       if (car) driver.Steer(car);
       game.Frame();
       Vector3 now =
@@ -247,11 +250,14 @@ void BM_GameplayMinute(benchmark::State& state) {
       last = now;
     }
     const long long allocs = g_allocs.load() - allocs0;
+    AllocStacks::Record(false);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m0).count();
     fig.ran = true;
     fig.wallPerSimSecond = wall / kMinute;
     fig.msPerFrame = wall * 1000.0 / frames;
     fig.allocsPerFrame = static_cast<double>(allocs) / (frames - settled);
+    AllocStacks::Print(("gameplay " + std::to_string(factor) + "x").c_str(), frames - settled,
+                       "frame");
     for (TrafficCar* t : Engine::Current().FindObjectsOfType<TrafficCar>()) {
       ++fig.trafficCars;
       fig.movingTraffic += t->currentSpeed() > 0.5f ? 1 : 0;

@@ -235,7 +235,9 @@ void BM_CityStep(benchmark::State& state) {
   for (int round = 0; round < 20; ++round) {
     auto t0 = std::chrono::steady_clock::now();
     long long a0 = g_allocs.load();
+    AllocStacks::Record(true);
     for (int i = 0; i < 100; ++i) city.Step();
+    AllocStacks::Record(false);
     allocs += g_allocs.load() - a0;
     auto t1 = std::chrono::steady_clock::now();
     for (int i = 0; i < 100; ++i) plain.Step();
@@ -244,6 +246,7 @@ void BM_CityStep(benchmark::State& state) {
     bulletMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
   }
   g_allocs_per_step = static_cast<double>(allocs) / 2000.0;
+  AllocStacks::Print("physics step", 2000.0, "step");
   g_step_ms = engineMs / 2000.0;
   g_bullet_step_ms = bulletMs / 2000.0;
   state.counters["bullet_step_ms"] = g_bullet_step_ms;
