@@ -11,6 +11,7 @@
 
 #include <any>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -135,7 +136,14 @@ class Behaviour : public Component {
   int start_index_ = -1;
   int sequence_count_ = 0;
   int invoke_count_ = 0;
-  std::unordered_map<std::string, Handler> handlers_;
+  // Looked up by a view of the name; a handler is shared so that a call keeps it alive while
+  // it replaces itself, without copying it.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::shared_ptr<const Handler>, NameHash, std::equal_to<>>
+      handlers_;
 };
 
 template <typename T>
