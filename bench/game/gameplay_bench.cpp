@@ -63,6 +63,8 @@ struct Figures {
   double wallPerSimSecond = 0.0;
   double msPerFrame = 0.0;
   double allocsPerFrame = 0.0;
+  int allocatingFrames = 0;  // settled frames that allocated at all
+  int countedFrames = 0;
   double loadSeconds = 0.0;
   double peakRssMb = 0.0;
   double driven = 0.0;
@@ -238,20 +240,31 @@ void BM_GameplayMinute(benchmark::State& state) {
     long long allocs0 = 0;
     auto m0 = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
-      if (i == settled) allocs0 = g_allocs.load();
+      if (i == settled) {
+        allocs0 = g_allocs.load();
+        AllocStacks::Record(true);
+      }
       if (car) driver.Steer(car);
+      const long long before = g_allocs.load();
       game.Frame();
+      if (i >= settled) {
+        ++fig.countedFrames;
+        fig.allocatingFrames += g_allocs.load() != before ? 1 : 0;
+      }
       Vector3 now =
           car ? car->transform()->position() : (player ? player->transform()->position() : last);
       fig.driven += Vector3::Distance(now, last);
       last = now;
     }
     const long long allocs = g_allocs.load() - allocs0;
+    AllocStacks::Record(false);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - m0).count();
     fig.ran = true;
     fig.wallPerSimSecond = wall / kMinute;
     fig.msPerFrame = wall * 1000.0 / frames;
     fig.allocsPerFrame = static_cast<double>(allocs) / (frames - settled);
+    AllocStacks::Print(("gameplay " + std::to_string(factor) + "x").c_str(), frames - settled,
+                       "frame");
     for (TrafficCar* t : Engine::Current().FindObjectsOfType<TrafficCar>()) {
       ++fig.trafficCars;
       fig.movingTraffic += t->currentSpeed() > 0.5f ? 1 : 0;
@@ -283,9 +296,9 @@ int main(int argc, char** argv) {
     if (!f.ran) continue;
     std::printf(
         "gameplay %dx: %s, %.0f m travelled, %d traffic cars (%d moving), %d pedestrians, "
-        "%.3f ms per frame, %.1f allocations per frame\n",
+        "%.3f ms per frame, %.2f allocations per frame (%d of %d frames allocated)\n",
         factor, f.drove ? "driving" : "on foot", f.driven, f.trafficCars, f.movingTraffic,
-        f.pedestrians, f.msPerFrame, f.allocsPerFrame);
+        f.pedestrians, f.msPerFrame, f.allocsPerFrame, f.allocatingFrames, f.countedFrames);
   }
   const Figures& one = g_figures[1];
   const Figures& four = g_figures[4];
@@ -298,6 +311,7 @@ int main(int argc, char** argv) {
   }
   if (four.ran) {
     Metric("gameplay_allocs_per_frame", four.allocsPerFrame, "allocs");
+    Metric("gameplay_allocating_frames", four.allocatingFrames, "frames");
     Metric("gameplay4x_ms_per_frame", four.msPerFrame, "ms");
   }
   if (sixteen.ran) {

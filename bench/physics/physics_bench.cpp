@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -117,7 +118,7 @@ struct City {
 };
 
 double g_step_ms = 0, g_cast_us = 0, g_allocs_per_query = 0, g_allocs_per_step = 0;
-double g_bullet_step_ms = 0;
+double g_bullet_step_ms = 0, g_step_ratio = 0;
 
 // The city above written straight against Bullet: what the step costs without the engine.
 struct PlainBulletCity {
@@ -227,25 +228,57 @@ void BM_CityStep(benchmark::State& state) {
     city.Step();
     plain.Step();
   }
-  for (auto _ : state) city.Step();
-  // The reported figures: the mean over 2000 further steps (40 s of play), the engine's city
-  // and the plain one stepped in turns of 100 so that both see the same machine.
-  double engineMs = 0.0, bulletMs = 0.0;
+  long long timed = 0;
+  for (auto _ : state) {
+    city.Step();
+    ++timed;
+  }
+  // The plain city catches up, so that both are at the same point of their play (the same
+  // throws, the same braking) when they are compared.
+  for (long long i = 0; i < timed; ++i) plain.Step();
+  // The reported figures: 2000 further steps (40 s of play), the engine's city and the plain one
+  // stepped in turns of 50, which goes first alternating, so that both see the same machine. The
+  // figures are the medians over the turns: a turn that another process slowed down does not
+  // decide them.
+  constexpr int kRounds = 40, kSteps = 50;
+  std::vector<double> engineMs, bulletMs, ratios;
   long long allocs = 0;
-  for (int round = 0; round < 20; ++round) {
+  auto engineTurn = [&] {
     auto t0 = std::chrono::steady_clock::now();
     long long a0 = g_allocs.load();
-    for (int i = 0; i < 100; ++i) city.Step();
+    AllocStacks::Record(true);
+    for (int i = 0; i < kSteps; ++i) city.Step();
+    AllocStacks::Record(false);
     allocs += g_allocs.load() - a0;
-    auto t1 = std::chrono::steady_clock::now();
-    for (int i = 0; i < 100; ++i) plain.Step();
-    auto t2 = std::chrono::steady_clock::now();
-    engineMs += std::chrono::duration<double, std::milli>(t1 - t0).count();
-    bulletMs += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  };
+  auto plainTurn = [&] {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kSteps; ++i) plain.Step();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  };
+  for (int round = 0; round < kRounds; ++round) {
+    double e, b;
+    if (round % 2 == 0) {
+      e = engineTurn();
+      b = plainTurn();
+    } else {
+      b = plainTurn();
+      e = engineTurn();
+    }
+    engineMs.push_back(e / kSteps);
+    bulletMs.push_back(b / kSteps);
+    ratios.push_back(e / b);
   }
-  g_allocs_per_step = static_cast<double>(allocs) / 2000.0;
-  g_step_ms = engineMs / 2000.0;
-  g_bullet_step_ms = bulletMs / 2000.0;
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return (v[v.size() / 2] + v[(v.size() - 1) / 2]) * 0.5;
+  };
+  g_allocs_per_step = static_cast<double>(allocs) / (kRounds * kSteps);
+  AllocStacks::Print("physics step", kRounds * kSteps, "step");
+  g_step_ms = median(engineMs);
+  g_bullet_step_ms = median(bulletMs);
+  g_step_ratio = median(ratios);
   state.counters["bullet_step_ms"] = g_bullet_step_ms;
 }
 BENCHMARK(BM_CityStep)->Unit(benchmark::kMillisecond);
@@ -281,8 +314,7 @@ int main(int argc, char** argv) {
   Metric("physics_step_ms", cs::g_step_ms, "ms");
   Metric("physics_step_allocs", cs::g_allocs_per_step, "allocs");
   Metric("physics_bullet_step_ms", cs::g_bullet_step_ms, "ms");
-  if (cs::g_bullet_step_ms > 0)
-    Metric("physics_step_vs_bullet_ratio", cs::g_step_ms / cs::g_bullet_step_ms, "x");
+  if (cs::g_step_ratio > 0) Metric("physics_step_vs_bullet_ratio", cs::g_step_ratio, "x");
   Metric("physics_spherecast_us", cs::g_cast_us, "us");
   Metric("physics_spherecast_allocs", cs::g_allocs_per_query, "allocs");
   return 0;

@@ -11,6 +11,7 @@
 
 #include <any>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -35,6 +36,7 @@ enum CallbackBits : uint8_t {
   kLateUpdateBit = 4,
   kAnimatorMoveBit = 8,
   kVisibilityBit = 16,  // OnBecameVisible / OnBecameInvisible
+  kContactBit = 32,     // OnCollision* / OnTrigger*
 };
 
 class Component : public Object {
@@ -75,6 +77,8 @@ class Behaviour : public Component {
   bool overridesAnimatorMove() const { return (callbacks_ & kAnimatorMoveBit) != 0; }
   // True when this behaviour's class listens for its renderers entering or leaving the view.
   bool listensForVisibility() const { return (callbacks_ & kVisibilityBit) != 0; }
+  // True when this behaviour's class overrides a collision or trigger callback.
+  bool listensForContacts() const { return (callbacks_ & kContactBit) != 0; }
 
   // Lifecycle callbacks: override the ones you need (keep them public).
   virtual void Awake() {}
@@ -135,7 +139,14 @@ class Behaviour : public Component {
   int start_index_ = -1;
   int sequence_count_ = 0;
   int invoke_count_ = 0;
-  std::unordered_map<std::string, Handler> handlers_;
+  // Looked up by a view of the name; a handler is shared so that a call keeps it alive while
+  // it replaces itself, without copying it.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::shared_ptr<const Handler>, NameHash, std::equal_to<>>
+      handlers_;
 };
 
 template <typename T>
@@ -174,6 +185,39 @@ constexpr uint8_t CallbackMaskOf() {
         m |= kVisibilityBit;
     } else {
       m |= kVisibilityBit;
+    }
+    // A contact callback of T's own (not Behaviour's empty one) makes it a contact listener.
+    using OnTrigger = void (Behaviour::*)(Collider*);
+    using OnCollision = void (Behaviour::*)(const Collision&);
+    if constexpr (requires { &T::OnTriggerEnter; }) {
+      if (!std::is_same_v<decltype(&T::OnTriggerEnter), OnTrigger>) m |= kContactBit;
+    } else {
+      m |= kContactBit;
+    }
+    if constexpr (requires { &T::OnTriggerStay; }) {
+      if (!std::is_same_v<decltype(&T::OnTriggerStay), OnTrigger>) m |= kContactBit;
+    } else {
+      m |= kContactBit;
+    }
+    if constexpr (requires { &T::OnTriggerExit; }) {
+      if (!std::is_same_v<decltype(&T::OnTriggerExit), OnTrigger>) m |= kContactBit;
+    } else {
+      m |= kContactBit;
+    }
+    if constexpr (requires { &T::OnCollisionEnter; }) {
+      if (!std::is_same_v<decltype(&T::OnCollisionEnter), OnCollision>) m |= kContactBit;
+    } else {
+      m |= kContactBit;
+    }
+    if constexpr (requires { &T::OnCollisionStay; }) {
+      if (!std::is_same_v<decltype(&T::OnCollisionStay), OnCollision>) m |= kContactBit;
+    } else {
+      m |= kContactBit;
+    }
+    if constexpr (requires { &T::OnCollisionExit; }) {
+      if (!std::is_same_v<decltype(&T::OnCollisionExit), OnCollision>) m |= kContactBit;
+    } else {
+      m |= kContactBit;
     }
   }
   return m;

@@ -582,8 +582,16 @@ void Engine::Invoke(Behaviour* b, std::string_view name, float delay, float repe
                  "' couldn't be called.");
     return;
   }
+  // The name goes into a string an ended call left behind, so a behaviour that calls itself
+  // again and again does not allocate a name each time.
+  std::string text;
+  if (!spare_invoke_names_.empty()) {
+    text = std::move(spare_invoke_names_.back());
+    spare_invoke_names_.pop_back();
+  }
+  text.assign(name);
   invokes_.push_back(
-      {Ref<Behaviour>(b), std::string(name), time_.time + std::max(0.0f, delay), repeat, true});
+      {Ref<Behaviour>(b), std::move(text), time_.time + std::max(0.0f, delay), repeat, true});
   ++b->invoke_count_;
 }
 
@@ -595,7 +603,21 @@ void Engine::CancelInvoke(Behaviour* b, std::string_view name) {
       --b->invoke_count_;
     }
   }
-  if (!running_invokes_) std::erase_if(invokes_, [](auto& e) { return !e.alive; });
+  if (!running_invokes_) DropEndedInvokes();
+}
+
+void Engine::DropEndedInvokes() {
+  size_t w = 0;
+  for (size_t r = 0; r < invokes_.size(); ++r) {
+    InvokeEntry& e = invokes_[r];
+    if (e.alive && e.target) {
+      if (w != r) invokes_[w] = std::move(e);
+      ++w;
+    } else if (spare_invoke_names_.size() < kSpareInvokeNames) {
+      spare_invoke_names_.push_back(std::move(e.name));
+    }
+  }
+  invokes_.resize(w);
 }
 
 bool Engine::IsInvoking(const Behaviour* b, std::string_view name) const {
@@ -616,7 +638,9 @@ void Engine::RunInvokes() {
       invokes_[i].alive = false;
       continue;
     }
-    std::string name = invokes_[i].name;
+    // A copy: the call may add invokes and move the list.
+    std::string& name = invoke_name_;
+    name.assign(invokes_[i].name);
     if (invokes_[i].repeat > 0.0f) {
       invokes_[i].time += invokes_[i].repeat;
     } else {
@@ -626,7 +650,7 @@ void Engine::RunInvokes() {
     Guarded(b, "Invoke", [&] { b->CallHandler(name); });
   }
   running_invokes_ = false;
-  std::erase_if(invokes_, [](auto& e) { return !e.alive || !e.target; });
+  DropEndedInvokes();
 }
 
 // ---------------------------------------------------------------- application

@@ -231,6 +231,10 @@ class Engine {
   };
   std::vector<InvokeEntry> invokes_;
   bool running_invokes_ = false;
+  std::string invoke_name_;                      // the name of the call being run
+  std::vector<std::string> spare_invoke_names_;  // names of ended calls, for reuse
+  static constexpr size_t kSpareInvokeNames = 32;
+  void DropEndedInvokes();
 
   struct DelayedDestroy {
     Ref<Object> target;

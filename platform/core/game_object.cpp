@@ -184,22 +184,23 @@ void Behaviour::StopAllSequences() {
 }
 
 void Behaviour::RegisterHandler(std::string name, Handler h) {
-  handlers_[std::move(name)] = std::move(h);
+  handlers_[std::move(name)] = std::make_shared<const Handler>(std::move(h));
 }
 
 void Behaviour::RegisterHandler(std::string name, std::function<void()> h) {
-  handlers_[std::move(name)] = [fn = std::move(h)](const std::any&) { fn(); };
+  handlers_[std::move(name)] =
+      std::make_shared<const Handler>([fn = std::move(h)](const std::any&) { fn(); });
 }
 
 bool Behaviour::HasHandler(std::string_view name) const {
-  return handlers_.find(std::string(name)) != handlers_.end();
+  return handlers_.find(name) != handlers_.end();
 }
 
 bool Behaviour::CallHandler(std::string_view name, const std::any& arg) {
-  auto it = handlers_.find(std::string(name));
-  if (it == handlers_.end()) return false;
-  auto fn = it->second;  // the handler may replace itself
-  fn(arg);
+  auto it = handlers_.find(name);
+  if (it == handlers_.end() || !it->second) return false;
+  std::shared_ptr<const Handler> fn = it->second;  // the handler may replace itself
+  (*fn)(arg);
   return true;
 }
 

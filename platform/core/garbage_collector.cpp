@@ -3,9 +3,9 @@
 #include <malloc.h>
 
 #include <chrono>
-#include <deque>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace cs {
 
@@ -19,7 +19,30 @@ struct ObjectHeapCollector::State {
     void* p;
     size_t size;
   };
-  std::deque<Block> garbage;
+  // Blocks waiting to be freed, oldest first from `head`. Freeing a frame's garbage swaps the
+  // list with `draining`, so neither is made anew each frame and both keep their capacity.
+  std::vector<Block> garbage;
+  size_t head = 0;
+  std::mutex drainMutex;  // held while `draining` is in use
+  std::vector<Block> draining;
+
+  // Takes every waiting block into `draining` (drainMutex held, mutex not); with `automatic`,
+  // only in the automatic mode.
+  bool TakeAll(bool automatic) {
+    std::lock_guard lock(mutex);
+    if (automatic && mode != GCMode::Enabled) return false;
+    draining.clear();
+    draining.insert(draining.end(), garbage.begin() + static_cast<std::ptrdiff_t>(head),
+                    garbage.end());
+    garbage.clear();
+    head = 0;
+    garbageBytes = 0;
+    return true;
+  }
+  void FreeDraining() {
+    for (const Block& b : draining) ::operator delete(b.p, b.size);
+    draining.clear();
+  }
 };
 
 ObjectHeapCollector& ObjectHeapCollector::Get() {
@@ -72,7 +95,7 @@ int64_t ObjectHeapCollector::GarbageBytes() const {
 
 size_t ObjectHeapCollector::GarbageBlocks() const {
   std::lock_guard lock(state().mutex);
-  return state().garbage.size();
+  return state().garbage.size() - state().head;
 }
 
 uint64_t ObjectHeapCollector::IncrementalTimeSliceNanoseconds() const {
@@ -92,39 +115,43 @@ bool ObjectHeapCollector::CollectIncremental(uint64_t nanoseconds) {
   State& s = state();
   std::unique_lock lock(s.mutex);
   do {
-    if (s.garbage.empty()) return false;
-    State::Block b = s.garbage.front();
-    s.garbage.pop_front();
+    if (s.head == s.garbage.size()) {
+      s.garbage.clear();
+      s.head = 0;
+      return false;
+    }
+    State::Block b = s.garbage[s.head++];
     s.garbageBytes -= static_cast<int64_t>(b.size);
     lock.unlock();
     ::operator delete(b.p, b.size);
     lock.lock();
   } while (Clock::now() - start < budget);
-  return !s.garbage.empty();
+  // What was freed is dropped from the front once it is most of the list.
+  if (s.head > 256 && s.head * 2 > s.garbage.size()) {
+    s.garbage.erase(s.garbage.begin(), s.garbage.begin() + static_cast<std::ptrdiff_t>(s.head));
+    s.head = 0;
+  }
+  return s.head < s.garbage.size();
 }
 
 void ObjectHeapCollector::Collect(int) {
   State& s = state();
-  std::deque<State::Block> all;
   {
-    std::lock_guard lock(s.mutex);
-    all.swap(s.garbage);
-    s.garbageBytes = 0;
+    std::lock_guard drain(s.drainMutex);
+    s.TakeAll(false);
+    s.FreeDraining();
   }
-  for (auto& b : all) ::operator delete(b.p, b.size);
   malloc_trim(0);
 }
 
 void ObjectHeapCollector::OnFrameEnd() {
   State& s = state();
-  std::deque<State::Block> all;
   {
     std::lock_guard lock(s.mutex);
-    if (s.mode != GCMode::Enabled) return;
-    all.swap(s.garbage);
-    s.garbageBytes = 0;
+    if (s.mode != GCMode::Enabled || s.head == s.garbage.size()) return;
   }
-  for (auto& b : all) ::operator delete(b.p, b.size);
+  std::lock_guard drain(s.drainMutex);
+  if (s.TakeAll(true)) s.FreeDraining();
 }
 
 namespace {

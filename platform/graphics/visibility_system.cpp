@@ -1,6 +1,7 @@
 #include "platform/graphics/visibility_system.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "platform/core/game_object.h"
@@ -16,6 +17,14 @@ void EraseValue(std::vector<T*>& v, T* x) {
   auto it = std::find(v.begin(), v.end(), x);
   if (it != v.end()) v.erase(it);
 }
+
+// The behaviours a notification walks, one list per nesting level (a callback may change what
+// another renderer shows), kept between notifications so that none allocates.
+struct NotifyLists {
+  std::vector<std::unique_ptr<std::vector<Ref<Behaviour>>>> levels;
+  size_t depth = 0;
+};
+thread_local NotifyLists t_notify;
 }  // namespace
 
 VisibilitySystem::~VisibilitySystem() {
@@ -93,7 +102,18 @@ void VisibilitySystem::Notify(ShapeRenderer* r, bool nowVisible) {
   GameObject* go = r->gameObject();
   if (!go) return;
   // The callbacks may add or remove components; walk a snapshot by handle.
-  std::vector<Ref<Behaviour>> targets;
+  if (t_notify.levels.size() <= t_notify.depth)
+    t_notify.levels.push_back(std::make_unique<std::vector<Ref<Behaviour>>>());
+  std::vector<Ref<Behaviour>>& targets = *t_notify.levels[t_notify.depth];
+  struct Level {
+    std::vector<Ref<Behaviour>>& list;
+    Level(std::vector<Ref<Behaviour>>& l) : list(l) { ++t_notify.depth; }
+    ~Level() {
+      list.clear();
+      --t_notify.depth;
+    }
+  } level(targets);
+  targets.clear();
   for (auto& c : go->components())
     if (c->IsBehaviour()) targets.emplace_back(static_cast<Behaviour*>(c.get()));
   for (auto& ref : targets) {

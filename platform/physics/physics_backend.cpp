@@ -7,6 +7,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
+#include "platform/physics/bullet_block_pool.h"
 #include "platform/physics/character_joint.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_backend_internal.h"
@@ -60,6 +61,8 @@ class PairFilter final : public btOverlapFilterCallback {
 // ------------------------------------------------------------------ set-up
 
 Backend::Backend() {
+  // Pairs that meet and part allocate small arrays in Bullet; the pool keeps them for reuse.
+  BulletBlockPool::Install();
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();

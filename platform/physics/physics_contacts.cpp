@@ -31,7 +31,7 @@ void CallBehaviours(GameObject* target, F&& fn) {
     Component* c = go->components()[i].get();
     if (!c->IsBehaviour()) continue;
     auto* b = static_cast<Behaviour*>(c);
-    if (!b->isActiveAndEnabled()) continue;
+    if (!b->listensForContacts() || !b->isActiveAndEnabled()) continue;
     try {
       fn(b);
     } catch (const std::exception& e) {
@@ -294,8 +294,15 @@ void Backend::DeliverSide(const ContactPair& p, bool sideA, int phase) {
   col.rigidbody = ob;
   col.gameObject = ob ? ob->gameObject() : other->gameObject();
   col.transform = col.gameObject->transform();
+  col.relativeVelocity = sideA ? p.relativeVelocity : -p.relativeVelocity;
+  col.impulse = sideA ? p.impulseOnA : -p.impulseOnA;
   col.contacts.clear();
-  if (phase != kExit) {
+  // The points are copied for the first behaviour that listens: most contacts (the ground
+  // under a car, a box on the pavement) have none.
+  bool filled = false;
+  auto fill = [&] {
+    filled = true;
+    if (phase == kExit) return;
     for (const ContactPoint& cp : p.points) {
       ContactPoint c = cp;
       if (!sideA) {
@@ -304,14 +311,13 @@ void Backend::DeliverSide(const ContactPair& p, bool sideA, int phase) {
       }
       col.contacts.push_back(c);
     }
-  }
-  col.relativeVelocity = sideA ? p.relativeVelocity : -p.relativeVelocity;
-  col.impulse = sideA ? p.impulseOnA : -p.impulseOnA;
+  };
   for (int k = 0; k < 2; ++k) {
     GameObject* g = k == 0 ? targets[0] : second.get();
     if (!g) continue;
     CallBehaviours(g, [&](Behaviour* b) {
       if (!otherRef.get()) return;
+      if (!filled) fill();
       if (phase == kEnter)
         b->OnCollisionEnter(col);
       else if (phase == kStay)

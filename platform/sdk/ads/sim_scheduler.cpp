@@ -23,28 +23,52 @@ void SimScheduler::Cancel(uint64_t id) {
 }
 
 void SimScheduler::Tick(double now) {
-  std::vector<Entry> due;
+  // The due tasks are moved to a list kept between frames (a task that ticks this scheduler
+  // again gets a list of its own), so a quiet frame allocates nothing.
+  std::vector<Entry> nested;
+  std::vector<Entry>& due = ticking_ ? nested : due_;
+  due.clear();
   {
     std::lock_guard lock(mutex_);
-    for (auto& e : entries_)
+    size_t kept = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+      Entry& e = entries_[i];
       if (!e.stamped) {
         e.due = now + e.delay;
         e.stamped = true;
       }
-    auto split = std::stable_partition(entries_.begin(), entries_.end(),
-                                       [now](const Entry& e) { return e.due > now + 1e-9; });
-    std::move(split, entries_.end(), std::back_inserter(due));
-    entries_.erase(split, entries_.end());
+      if (e.due > now + 1e-9) {
+        if (kept != i) entries_[kept] = std::move(e);
+        ++kept;
+      } else {
+        due.push_back(std::move(e));
+      }
+    }
+    entries_.resize(kept);
   }
-  std::stable_sort(due.begin(), due.end(), [](const Entry& a, const Entry& b) {
-    return a.due != b.due ? a.due < b.due : a.id < b.id;
-  });
+  if (due.empty()) return;
+  // Earliest first, then in the order they were added; the list is short.
+  for (size_t i = 1; i < due.size(); ++i)
+    for (size_t j = i; j > 0; --j) {
+      const Entry& a = due[j - 1];
+      const Entry& b = due[j];
+      if (a.due != b.due ? b.due < a.due : b.id < a.id)
+        std::swap(due[j - 1], due[j]);
+      else
+        break;
+    }
+  const bool outer = !ticking_;
+  ticking_ = true;
   for (auto& e : due) {
     try {
       e.task();
     } catch (const std::exception& ex) {
       Log::Exception(std::string("ad SDK simulation task threw: ") + ex.what());
     }
+  }
+  if (outer) {
+    ticking_ = false;
+    due.clear();
   }
 }
 
@@ -54,7 +78,9 @@ size_t SimScheduler::Pending() const {
 }
 
 void AdSimulationSystem::Attach(const std::shared_ptr<SimScheduler>& scheduler) {
-  std::erase_if(schedulers_, [](const std::weak_ptr<SimScheduler>& w) { return w.expired(); });
+  // While the schedulers are being ticked the list only grows; gone ones are dropped later.
+  if (!ticking_)
+    std::erase_if(schedulers_, [](const std::weak_ptr<SimScheduler>& w) { return w.expired(); });
   for (auto& w : schedulers_)
     if (w.lock() == scheduler) return;
   schedulers_.push_back(scheduler);
@@ -62,10 +88,12 @@ void AdSimulationSystem::Attach(const std::shared_ptr<SimScheduler>& scheduler) 
 
 void AdSimulationSystem::OnUpdate() {
   double now = Time::unscaledTimeAsDouble();
-  // Copy: a task may attach another scheduler.
-  auto list = schedulers_;
-  for (auto& w : list)
-    if (auto s = w.lock()) s->Tick(now);
+  // A task may attach another scheduler: it is ticked from the next frame on.
+  const size_t n = schedulers_.size();
+  ticking_ = true;
+  for (size_t i = 0; i < n && i < schedulers_.size(); ++i)
+    if (auto s = schedulers_[i].lock()) s->Tick(now);
+  ticking_ = false;
 }
 
 bool AttachToCurrentEngine(const std::shared_ptr<SimScheduler>& scheduler, const char* who) {

@@ -40,6 +40,8 @@ class SimScheduler {
   mutable std::mutex mutex_;
   std::vector<Entry> entries_;
   uint64_t next_id_ = 1;
+  std::vector<Entry> due_;  // main thread: the tasks being run by Tick
+  bool ticking_ = false;
 };
 
 // Ticks every attached scheduler once a frame. Schedulers are held weakly: a stand-in that goes
@@ -51,6 +53,7 @@ class AdSimulationSystem final : public EngineSystem {
 
  private:
   std::vector<std::weak_ptr<SimScheduler>> schedulers_;
+  bool ticking_ = false;
 };
 
 // Attaches `scheduler` to the current engine; false (with a warning) when there is none.

@@ -51,6 +51,45 @@ TEST_F(ContactsTest, TriggerReportsEnterStayAndExitToBothSides) {
   EXPECT_EQ(zone->events.back(), "TriggerExit:Probe");
 }
 
+// Contacts are only delivered to behaviours whose class has a contact callback of its own or
+// inherited from a class that has one.
+class InheritedRecorder : public ContactRecorder {};
+class ExitOnly : public Behaviour {
+ public:
+  void OnTriggerExit(Collider*) override { ++exits; }
+  int exits = 0;
+};
+class NoContacts : public Behaviour {
+ public:
+  void Update() override {}
+};
+
+TEST_F(ContactsTest, OnlyBehavioursWithContactCallbacksAreListeners) {
+  EXPECT_TRUE(CallbackMaskOf<ContactRecorder>() & kContactBit);
+  EXPECT_TRUE(CallbackMaskOf<InheritedRecorder>() & kContactBit);
+  EXPECT_TRUE(CallbackMaskOf<ExitOnly>() & kContactBit);
+  EXPECT_FALSE(CallbackMaskOf<NoContacts>() & kContactBit);
+
+  auto* zone = Build([] {
+    auto* g = GameObject::Create("Zone");
+    auto* b = g->AddComponent<BoxCollider>();
+    b->set_size({2, 2, 2});
+    b->set_isTrigger(true);
+    g->AddComponent<NoContacts>();
+    g->AddComponent<ExitOnly>();
+    return g->AddComponent<InheritedRecorder>();
+  });
+  Rigidbody* probe = Probe({-5, 0, 0});
+  Steps(2);
+  probe->transform()->set_position({0, 0, 0});
+  Steps(2);
+  probe->transform()->set_position({5, 0, 0});
+  Steps(2);
+  EXPECT_EQ(zone->events, (std::vector<std::string>{"TriggerEnter:Probe", "TriggerStay:Probe",
+                                                    "TriggerExit:Probe"}));
+  EXPECT_EQ(zone->GetComponent<ExitOnly>()->exits, 1);
+}
+
 TEST_F(ContactsTest, TriggersFireWithStaticKinematicAndDynamicPartnersButNotStaticOnStatic) {
   struct Case {
     const char* what;

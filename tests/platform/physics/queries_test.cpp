@@ -1,7 +1,5 @@
 // Ray casts, sphere casts and overlap tests.
 
-#include <LinearMath/btAlignedAllocator.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -10,6 +8,7 @@
 #include <new>
 
 #include "physics_fixture.h"
+#include "platform/physics/bullet_block_pool.h"
 
 // Counts heap allocations of this test program and of Bullet, for the no-allocation checks.
 namespace {
@@ -22,9 +21,14 @@ void* CountedBulletAlloc(size_t n) {
 void BulletFree(void* p) {
   std::free(p);
 }
-// Installed before any Bullet object exists.
+// Every allocation Bullet asks for, whether the pool serves it or the heap.
+long BulletAllocs() {
+  return g_bullet_allocs.load() + static_cast<long>(cs::BulletBlockPool::Served());
+}
+// Bullet's allocations go through the engine's block pool; what the pool takes from the heap
+// is counted. Installed before any Bullet object exists.
 const bool g_installed = [] {
-  btAlignedAllocSetCustom(CountedBulletAlloc, BulletFree);
+  cs::BulletBlockPool::SetBacking(CountedBulletAlloc, BulletFree);
   return true;
 }();
 }  // namespace
@@ -231,12 +235,12 @@ TEST_F(QueriesTest, BufferQueriesDoNotAllocateOnceWarm) {
   };
   Steps(2);
   run();
-  long news = g_news.load(), bullet = g_bullet_allocs.load();
+  long news = g_news.load(), bullet = BulletAllocs();
   for (int i = 0; i < 100; ++i) run();
   if (CS_COUNT_NEW) {
     EXPECT_EQ(g_news.load() - news, 0);
   }
-  EXPECT_EQ(g_bullet_allocs.load() - bullet, 0);
+  EXPECT_EQ(BulletAllocs() - bullet, 0);
 }
 
 TEST_F(QueriesTest, QueriesStartingAtABodyOfManyPartsFindThePartAndDoNotAllocate) {
@@ -284,12 +288,12 @@ TEST_F(QueriesTest, QueriesStartingAtABodyOfManyPartsFindThePartAndDoNotAllocate
     Physics::OverlapSphereNonAlloc({20, 0, 0}, 0.4f, found);
   };
   run();
-  long news = g_news.load(), bullet = g_bullet_allocs.load();
+  long news = g_news.load(), bullet = BulletAllocs();
   for (int i = 0; i < 100; ++i) run();
   if (CS_COUNT_NEW) {
     EXPECT_EQ(g_news.load() - news, 0);
   }
-  EXPECT_EQ(g_bullet_allocs.load() - bullet, 0);
+  EXPECT_EQ(BulletAllocs() - bullet, 0);
 }
 
 TEST_F(QueriesTest, PenetrationSaysHowToPushOut) {
