@@ -5,8 +5,11 @@
 // The windowed front end draws from the same lists.
 //
 // The pass runs only while something needs it: a window draws (`drawing`), or an enabled
-// behaviour listens for those callbacks. Otherwise, headless, a renderer answers isVisible()
-// by looking at the cameras when asked.
+// behaviour listens for those callbacks. Headless it looks only at the renderers whose objects
+// carry a listener; any other renderer answers isVisible() by looking at the cameras when asked.
+// While a window draws, the renderers are filed in a uniform grid over X/Z (kept current by
+// their transforms' move reports), so a pass tests the cells in a camera's view and the
+// renderers in them, not every renderer of the scene.
 
 #include <vector>
 
@@ -44,10 +47,36 @@ class VisibilitySystem final : public EngineSystem {
   void Remove(Light* l);
   void Add(ShapeRenderer* r);
   void Remove(ShapeRenderer* r);
+  // A renderer's transform moved: it is filed again at the next pass.
+  void Moved(ShapeRenderer* r);
+
+  // Grid cells are this wide (metres) and cover this far from the origin on X and Z; larger
+  // shapes and shapes outside are tested at every pass.
+  static constexpr float kCellSize = 32.0f;
+  static constexpr int kCellsPerSide = 128;
+  // Renderers the headless pass looks at (their objects carry a listener).
+  int listenedCount() const { return static_cast<int>(listened_.size()); }
+  // Renderers the last pass tested against the cameras.
+  int testedLastPass() const { return tested_; }
 
  private:
-  static void Notify(ShapeRenderer* r, bool nowVisible);
+  struct Cell {
+    std::vector<ShapeRenderer*> items;
+    float minY = 0.0f, maxY = 0.0f, maxRadius = 0.0f;
+  };
+
+  void Notify(ShapeRenderer* r, bool nowVisible);
+  void SetVisibleFlag(ShapeRenderer* r, bool v);
   static bool Usable(const Camera* c);
+  static bool HasListener(const ShapeRenderer* r);
+  void RefreshListened();
+  void StartGrid();
+  void File(ShapeRenderer* r);
+  void Unfile(ShapeRenderer* r);
+  void Test(ShapeRenderer* r);
+  void GridPass();
+  void ListenedPass();
+  void RaiseChanges();
 
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
@@ -55,6 +84,18 @@ class VisibilitySystem final : public EngineSystem {
   std::vector<Camera*> scratch_;
   std::vector<Ref<ShapeRenderer>> changed_;
   unsigned long long serial_ = 0;
+
+  std::vector<ShapeRenderer*> listened_;
+  unsigned long long listener_changes_seen_ = ~0ull;
+  bool listened_stale_ = true;
+
+  bool grid_on_ = false;
+  std::vector<Cell> cells_;
+  std::vector<ShapeRenderer*> loose_;  // slot_ indexes here when cell_ == kLoose
+  std::vector<ShapeRenderer*> moved_;
+  std::vector<ShapeRenderer*> visible_;
+  unsigned long long pass_ = 0;
+  int tested_ = 0;
 };
 
 }  // namespace cs

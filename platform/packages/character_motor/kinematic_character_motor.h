@@ -105,6 +105,10 @@ class KinematicCharacterMotor : public Behaviour {
 
  private:
   static constexpr int kMaxHits = 16;
+  // Quiet steps (stable ground, no move from outside or its own) before a character rests, and
+  // how often a resting one looks at its overlaps and its ground.
+  static constexpr int kRestAfterSteps = 2;
+  static constexpr int kRestLookSteps = 4;
 
   void AdoptOutsideMoves();
   void UpdateAxes();
@@ -131,6 +135,7 @@ class KinematicCharacterMotor : public Behaviour {
   bool must_unground_ = false;
   float must_unground_time_ = 0.0f;
   bool placed_ = false;
+  int quiet_steps_ = 0;
   std::array<RaycastHit, kMaxHits> hits_{};
   std::array<Collider*, kMaxHits> overlaps_{};
 };

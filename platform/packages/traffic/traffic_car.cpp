@@ -50,10 +50,15 @@ float TrafficCar::LookAhead() const {
                             frontOffset * 2.0f + stopDistance + detectRadius);
     if (gap - detectRadius < stopDistance) return Mathf::Max(0.0f, gap - detectRadius);
   }
-  Vector3 origin = self->position() + forward * frontOffset + Vector3::up() * detectHeight;
+  // The sphere starts just clear of the car's own front, so it never starts inside the car
+  // itself (a query that starts inside a body is the costly kind); distances are still counted
+  // from the front.
+  const float clear = Mathf::Min(detectRadius * 1.1f, detectDistance);
+  Vector3 origin =
+      self->position() + forward * (frontOffset + clear) + Vector3::up() * detectHeight;
   std::array<RaycastHit, 8> hits;
   int n =
-      Physics::SphereCastNonAlloc(origin, detectRadius, forward, hits, detectDistance,
+      Physics::SphereCastNonAlloc(origin, detectRadius, forward, hits, detectDistance - clear,
                                   Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore);
   float nearest = Mathf::Infinity;
   Transform* root = self->root();
@@ -61,7 +66,7 @@ float TrafficCar::LookAhead() const {
     const RaycastHit& h = hits[static_cast<size_t>(i)];
     if (!h.collider || h.collider->transform()->IsChildOf(root)) continue;
     // Something the sphere already touches counts as right in front.
-    nearest = Mathf::Min(nearest, h.distance);
+    nearest = Mathf::Min(nearest, h.distance > 0.0f ? h.distance + clear : 0.0f);
   }
   return nearest;
 }
