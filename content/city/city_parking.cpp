@@ -13,7 +13,8 @@ constexpr float kBayDepth = 6.0f;    // along the way in and out
 constexpr float kAisle = 7.0f;       // between a row's fronts and the next row's backs
 constexpr float kEdgeMargin = 2.0f;  // kept clear along the car park's sides
 constexpr float kStartClearance = 8.0f;
-constexpr float kSpotClearance = 6.5f;
+constexpr float kSpotClearance = 5.5f;
+constexpr float kBehindSpots = 7.0f;  // from the spots' row to the first row of bays
 
 struct Block {
   int column = 0, row = 0;
@@ -64,7 +65,7 @@ std::vector<CityPlacement> ExtraParkingBays(const CityLayout& layout) {
     // The last bay's front may reach the car park's edge less a metre: it drives straight out.
     const float farEdge = behind > 0 ? depthLo + g.blockSize - 1.0f : depthLo + 1.0f;
 
-    for (float at = line + behind * kBayDepth;; at += behind * (kBayDepth + kAisle)) {
+    for (float at = line + behind * kBehindSpots;; at += behind * (kBayDepth + kAisle)) {
       const float front = at + behind * kBayDepth * 0.5f;
       if (behind > 0 ? front > farEdge : front < farEdge) break;
       for (float s = sideLo + kBayWidth * 0.5f; s + kBayWidth * 0.5f <= sideHi; s += kBayWidth) {

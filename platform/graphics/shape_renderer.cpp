@@ -10,7 +10,8 @@ namespace cs {
 
 bool ShapeRenderer::isVisible() const {
   // Headless, the pass looks only at the renderers a behaviour listens to: the others look now.
-  if (system_ && !system_->drawing && !listened_) return system_->SeenNow(this);
+  if (system_ && !system_->drawing && !listened_ && !VisibilitySystem::HasListener(this))
+    return system_->SeenNow(this);
   return is_visible_;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/core/time.h"
 #include "platform/graphics/camera.h"
 #include "platform/graphics/light.h"
 #include "platform/graphics/shape_renderer.h"
@@ -320,6 +321,20 @@ void VisibilitySystem::RaiseChanges() {
     Notify(r, !r->is_visible_);
   }
   changed_.clear();
+}
+
+float VisibilitySystem::DistanceFromMainCamera(Vector3 p) {
+  if (!Engine::HasCurrent()) return 0.0f;
+  VisibilitySystem* sys = Engine::Current().FindSystem<VisibilitySystem>();
+  if (!sys) return 0.0f;
+  const long long frame = static_cast<long long>(Time::frameCount());
+  if (sys->main_camera_frame_ != frame) {
+    sys->main_camera_frame_ = frame;
+    Camera* c = Camera::main();
+    sys->has_main_camera_ = c != nullptr;
+    if (c) sys->main_camera_at_ = c->transform()->position();
+  }
+  return sys->has_main_camera_ ? Vector3::Distance(p, sys->main_camera_at_) : 0.0f;
 }
 
 void VisibilitySystem::OnLateUpdate() {

@@ -15,6 +15,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/math/vector3.h"
 
 namespace cs {
 
@@ -38,6 +39,8 @@ class VisibilitySystem final : public EngineSystem {
   bool drawing = false;
   // Whether the pass runs: a window draws or a behaviour listens.
   bool passNeeded() const;
+  // Whether a behaviour on `r`'s object listens for its visibility.
+  static bool HasListener(const ShapeRenderer* r);
   // Whether any active camera sees `r` now.
   bool SeenNow(const ShapeRenderer* r) const;
 
@@ -54,6 +57,10 @@ class VisibilitySystem final : public EngineSystem {
   // shapes and shapes outside are tested at every pass.
   static constexpr float kCellSize = 32.0f;
   static constexpr int kCellsPerSide = 128;
+  // How far `p` is from the main camera (looked up once a frame); 0 without a main camera, so
+  // whatever scales its detail by distance keeps full detail then.
+  static float DistanceFromMainCamera(Vector3 p);
+
   // Renderers the headless pass looks at (their objects carry a listener).
   int listenedCount() const { return static_cast<int>(listened_.size()); }
   // Renderers the last pass tested against the cameras.
@@ -68,7 +75,6 @@ class VisibilitySystem final : public EngineSystem {
   void Notify(ShapeRenderer* r, bool nowVisible);
   void SetVisibleFlag(ShapeRenderer* r, bool v);
   static bool Usable(const Camera* c);
-  static bool HasListener(const ShapeRenderer* r);
   void RefreshListened();
   void StartGrid();
   void File(ShapeRenderer* r);
@@ -96,6 +102,9 @@ class VisibilitySystem final : public EngineSystem {
   std::vector<ShapeRenderer*> visible_;
   unsigned long long pass_ = 0;
   int tested_ = 0;
+  long long main_camera_frame_ = -1;
+  bool has_main_camera_ = false;
+  Vector3 main_camera_at_;
 };
 
 }  // namespace cs
