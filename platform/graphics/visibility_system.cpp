@@ -216,9 +216,13 @@ void VisibilitySystem::File(ShapeRenderer* r) {
   Cell& cell = cells_[static_cast<size_t>(index)];
   const float lo = r->bound_center_.y - r->bound_radius_,
               hi = r->bound_center_.y + r->bound_radius_;
-  if (cell.items.empty() && cell.maxRadius <= 0.0f) {
+  if (cell.items.empty()) {
+    // An empty cell starts its bounds afresh.
     cell.minY = lo;
     cell.maxY = hi;
+    cell.maxRadius = 0.0f;
+    cell.occupiedSlot = static_cast<int>(occupied_.size());
+    occupied_.push_back(index);
   }
   cell.minY = std::min(cell.minY, lo);
   cell.maxY = std::max(cell.maxY, hi);
@@ -237,6 +241,16 @@ void VisibilitySystem::Unfile(ShapeRenderer* r) {
     items[s] = items.back();
     items[s]->slot_ = s;
     items.pop_back();
+  }
+  if (r->cell_ != kLoose && items.empty()) {
+    Cell& cell = cells_[static_cast<size_t>(r->cell_)];
+    const int o = cell.occupiedSlot;
+    if (o >= 0 && o < static_cast<int>(occupied_.size())) {
+      occupied_[static_cast<size_t>(o)] = occupied_.back();
+      cells_[static_cast<size_t>(occupied_[static_cast<size_t>(o)])].occupiedSlot = o;
+      occupied_.pop_back();
+    }
+    cell.occupiedSlot = -1;
   }
   r->cell_ = -1;
   r->slot_ = -1;
@@ -273,9 +287,8 @@ void VisibilitySystem::GridPass() {
   changed_.clear();
   const float half = kCellSize * kCellsPerSide * 0.5f;
   const float cellHalf = kCellSize * 0.5f;
-  for (int index = 0; index < static_cast<int>(cells_.size()); ++index) {
+  for (int index : occupied_) {
     Cell& cell = cells_[static_cast<size_t>(index)];
-    if (cell.items.empty()) continue;
     // A sphere round the cell's column from its lowest to its highest shape.
     const float x = -half + static_cast<float>(index % kCellsPerSide) * kCellSize + cellHalf;
     const float z = -half + static_cast<float>(index / kCellsPerSide) * kCellSize + cellHalf;

@@ -70,6 +70,7 @@ class VisibilitySystem final : public EngineSystem {
   struct Cell {
     std::vector<ShapeRenderer*> items;
     float minY = 0.0f, maxY = 0.0f, maxRadius = 0.0f;
+    int occupiedSlot = -1;  // place in occupied_ while it holds a renderer
   };
 
   void Notify(ShapeRenderer* r, bool nowVisible);
@@ -97,6 +98,7 @@ class VisibilitySystem final : public EngineSystem {
 
   bool grid_on_ = false;
   std::vector<Cell> cells_;
+  std::vector<int> occupied_;          // the cells holding renderers
   std::vector<ShapeRenderer*> loose_;  // slot_ indexes here when cell_ == kLoose
   std::vector<ShapeRenderer*> moved_;
   std::vector<ShapeRenderer*> visible_;
