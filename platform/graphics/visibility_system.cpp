@@ -261,9 +261,10 @@ void VisibilitySystem::Test(ShapeRenderer* r) {
   ++tested_;
   bool seen = false;
   if (r->visible) {
-    Vector3 center = r->bound_center_;
-    float radius = r->bound_radius_;
-    if (r->cell_ == kLoose || r->cell_ == -1) r->WorldBoundingSphere(center, radius);
+    // The pose now: the shape's size may have changed since it was filed.
+    Vector3 center;
+    float radius = 0.0f;
+    r->WorldBoundingSphere(center, radius);
     for (Camera* c : scratch_)
       if (c->SphereInView(center, radius)) {
         seen = true;
@@ -317,10 +318,7 @@ void VisibilitySystem::ListenedPass() {
   tested_ = 0;
   changed_.clear();
   for (ShapeRenderer* r : listened_) {
-    const int cell = r->cell_;
-    r->cell_ = -1;  // look at the pose now
     Test(r);
-    r->cell_ = cell;
     if (r->seen_pass_ != pass_ && r->is_visible_) changed_.emplace_back(r);
   }
   RaiseChanges();
