@@ -9,6 +9,7 @@
 
 #include "content/city/city.h"
 #include "content/city/city_layout.h"
+#include "content/city/city_parking.h"
 #include "content/city/city_parts.h"
 #include "content/city/city_population_settings.h"
 #include "platform/core/game_object.h"
@@ -166,15 +167,25 @@ void PlaceParked(const CityLayout& layout, Templates& templates, int count) {
   const size_t listed = layout.parked.size();
   const size_t wanted = count < 0 ? listed : static_cast<size_t>(count);
   if (listed == 0) return;
+  // Beyond the layout's spots: the car park's free bays, with the spots' templates in turn.
+  const std::vector<CityPlacement> bays =
+      wanted > listed ? ExtraParkingBays(layout) : std::vector<CityPlacement>{};
+  size_t placed = 0;
   for (size_t i = 0; i < wanted; ++i) {
-    const CityPlacement& p = layout.parked[i % listed];
-    // Beyond the layout's spots: rows in front of and behind them, 6 m apart.
-    const int row = static_cast<int>(i / listed);
-    const float shift = static_cast<float>((row + 1) / 2) * (row % 2 == 1 ? 6.0f : -6.0f);
-    const Quaternion facing = Heading(p.heading);
+    CityPlacement p = layout.parked[i % listed];
+    if (i >= listed) {
+      if (i - listed >= bays.size()) break;
+      const CityPlacement& bay = bays[i - listed];
+      p.position = bay.position;
+      p.heading = bay.heading;
+    }
     TemplateRef t = templates.Find(p.templateName, "a parked vehicle");
-    if (t) Instantiate(t, p.position + facing * Vector3(0, 0, shift), facing);
+    if (t) Instantiate(t, p.position, Heading(p.heading));
+    ++placed;
   }
+  if (placed < wanted)
+    Log::Info("city: " + std::to_string(placed) + " of " + std::to_string(wanted) +
+              " parked vehicles placed; the car park has no more free bays");
 }
 
 void PlaceTraffic(Transform* root, const CityLayout& layout, Templates& templates, int count) {

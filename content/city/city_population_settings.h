@@ -1,8 +1,8 @@
 #pragma once
 // How many traffic cars, pedestrians and parked vehicles the city places. A negative count
 // places what the layout lists; a smaller count places the first ones of the layout; a larger
-// one spreads the cars evenly along the traffic lanes, the walkers along the pavement paths and
-// the parked vehicles in rows beside the layout's parking spots.
+// one spreads the cars evenly along the traffic lanes and the walkers along the pavement paths,
+// and fills the car park's free bays with parked vehicles (as many as fit, see city_parking.h).
 // Read from the configuration keys "city.population.trafficCars", "city.population.pedestrians"
 // and "city.population.parkedCars" (`--set city.population.trafficCars=64`).
 

@@ -226,7 +226,10 @@ void Engine::Activate(Behaviour* b) {
   }
   if (b->enabled_ && !b->on_) {
     b->on_ = true;
-    if (b->listensForVisibility()) ++visibility_listeners_;
+    if (b->listensForVisibility()) {
+      ++visibility_listeners_;
+      ++visibility_listener_changes_;
+    }
     if (b->started_) {
       Enlist(b);
     } else if (b->start_index_ < 0) {
@@ -240,7 +243,10 @@ void Engine::Activate(Behaviour* b) {
 void Engine::Deactivate(Behaviour* b) {
   if (!b->on_) return;
   b->on_ = false;
-  if (b->listensForVisibility()) --visibility_listeners_;
+  if (b->listensForVisibility()) {
+    --visibility_listeners_;
+    ++visibility_listener_changes_;
+  }
   Delist(b);
   Guarded(b, "OnDisable", [&] { b->OnDisable(); });
 }

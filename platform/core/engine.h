@@ -170,6 +170,8 @@ class Engine {
   // Enabled behaviours that listen for OnBecameVisible / OnBecameInvisible: with none and no
   // window drawing, nobody needs the visibility pass.
   int visibilityListeners() const { return visibility_listeners_; }
+  // Counts the times a listener was switched on or off, so a reader knows when to look again.
+  unsigned long long visibilityListenerChanges() const { return visibility_listener_changes_; }
   // Called when the program ends, before the scenes are torn down.
   void Quit();
   bool quitRequested() const { return quit_requested_; }
@@ -204,6 +206,7 @@ class Engine {
   double accumulator_ = 0.0;
   SequenceScheduler sequences_;
   int visibility_listeners_ = 0;
+  unsigned long long visibility_listener_changes_ = 0;
   MainThreadQueue main_thread_;
 
   std::vector<SceneDefinition> build_list_;

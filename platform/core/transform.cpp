@@ -93,6 +93,7 @@ void Transform::MarkMoved() {
   // A stale transform's children are stale already.
   if (stale_) return;
   stale_ = true;
+  if (watcher_) watcher_->OnTransformMoved();
   for (Transform* c : children_) c->MarkMoved();
 }
 

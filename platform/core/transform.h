@@ -16,6 +16,16 @@
 
 namespace cs {
 
+// Hears when a transform's world pose goes stale (it or a parent moved, or it got a new parent).
+// It is told once per change from a fresh pose to a stale one; reading the pose makes it fresh.
+class TransformWatcher {
+ public:
+  virtual void OnTransformMoved() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Transform final : public Component {
  public:
   Transform* parent() const { return parent_; }
@@ -78,6 +88,9 @@ class Transform final : public Component {
   // Counts the changes of the world pose (this transform's or a parent's move, a new parent);
   // a reader that keeps the count from its last look knows whether to look again.
   uint32_t poseChanges() const { return pose_changes_; }
+  // One watcher at most (null to stop); the watcher must stop before it goes away.
+  void SetWatcher(TransformWatcher* w) { watcher_ = w; }
+  TransformWatcher* watcher() const { return watcher_; }
 
   void Translate(Vector3 d, bool worldSpace = false);
   void Rotate(Vector3 euler, bool worldSpace = false);
@@ -122,6 +135,7 @@ class Transform final : public Component {
   mutable WorldPose world_;
   mutable bool stale_ = true;
   uint32_t pose_changes_ = 0;
+  TransformWatcher* watcher_ = nullptr;
 
   Vector3 local_position_;
   Quaternion local_rotation_;

@@ -9,9 +9,14 @@
 namespace cs {
 
 bool ShapeRenderer::isVisible() const {
-  // Headless with nobody listening, the pass does not run: look now.
-  if (system_ && !system_->passNeeded()) return system_->SeenNow(this);
+  // Headless, the pass looks only at the renderers a behaviour listens to: the others look now.
+  if (system_ && !system_->drawing && !listened_ && !VisibilitySystem::HasListener(this))
+    return system_->SeenNow(this);
   return is_visible_;
+}
+
+void ShapeRenderer::OnTransformMoved() {
+  if (system_) system_->Moved(this);
 }
 
 ShapeRenderer::~ShapeRenderer() {

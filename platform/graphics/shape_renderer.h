@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/core/component.h"
+#include "platform/core/transform.h"
 #include "platform/graphics/material.h"
 #include "platform/math/color.h"
 #include "platform/math/vector3.h"
@@ -25,7 +26,7 @@ class VisibilitySystem;
 
 enum class PrimitiveType { Box, Sphere, Capsule, Cylinder, Plane };
 
-class ShapeRenderer : public Behaviour {
+class ShapeRenderer : public Behaviour, private TransformWatcher {
  public:
   PrimitiveType primitive = PrimitiveType::Box;
   Color color = Color::white();
@@ -47,9 +48,23 @@ class ShapeRenderer : public Behaviour {
 
  private:
   friend class VisibilitySystem;
+  void OnTransformMoved() override;
+
   VisibilitySystem* system_ = nullptr;
   int index_ = -1;
   bool is_visible_ = false;
+  // Kept by the visibility system: the grid cell and the place in it (-1: not in the grid),
+  // the bounding sphere it was filed with, the place in the visible list, the pass that saw
+  // it last, and whether its transform reports moves to it.
+  int cell_ = -1;
+  int slot_ = -1;
+  int visible_slot_ = -1;
+  Vector3 bound_center_;
+  float bound_radius_ = 0.0f;
+  unsigned long long seen_pass_ = 0;
+  bool watching_ = false;
+  bool queued_ = false;
+  bool listened_ = false;
 };
 
 }  // namespace cs

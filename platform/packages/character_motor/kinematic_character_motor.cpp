@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
 #include "platform/core/transform.h"
+#include "platform/graphics/visibility_system.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -376,13 +377,31 @@ void KinematicCharacterMotor::Move(Vector3 displacement) {
 
 void KinematicCharacterMotor::Simulate(float deltaTime) {
   if (!capsule_ || deltaTime <= 0.0f) return;
+  const Vector3 placedAt = transform()->position();
+  const Quaternion placedAs = transform()->rotation();
+  const bool outsideMove = !placed_ || (placedAt - TransientPosition).sqrMagnitude() > 1e-8f ||
+                           !(placedAs == TransientRotation);
   AdoptOutsideMoves();
   ICharacterController* r = CharacterController();
   if (r) r->BeforeCharacterUpdate(deltaTime);
 
-  ResolveOverlaps();
+  // A character that has stood still on stable ground for a while looks again at what it
+  // overlaps and stands on only every kRestLookSteps steps: with nothing moving it, both come
+  // out as last time. Any move, from outside or its own, ends the rest at once.
+  const bool resting = !outsideMove && !MustUnground() && quiet_steps_ >= kRestAfterSteps;
+  const int every =
+      resting && VisibilitySystem::DistanceFromMainCamera(TransientPosition) > kFarDistance
+          ? kFarRestLookSteps
+          : kRestLookSteps;
+  const bool look = !resting || quiet_steps_ % every == 0;
+  const Vector3 before = TransientPosition;
+  const Quaternion turnedBefore = TransientRotation;
   LastGroundingStatus = GroundingStatus;
-  ProbeGround(deltaTime);
+  if (look) {
+    ResolveOverlaps();
+    LastGroundingStatus = GroundingStatus;
+    ProbeGround(deltaTime);
+  }
   if ((r = CharacterController())) r->PostGroundingUpdate(deltaTime);
 
   if ((r = CharacterController())) {
@@ -393,12 +412,21 @@ void KinematicCharacterMotor::Simulate(float deltaTime) {
   }
   if ((r = CharacterController())) r->UpdateVelocity(BaseVelocity, deltaTime);
   if (!Finite(BaseVelocity)) BaseVelocity = Vector3::zero();
+  // Pushing against a wall is not standing still.
+  const bool wantsToStay = (BaseVelocity * deltaTime).magnitude() < kTiny;
 
   Move(BaseVelocity * deltaTime);
   if (must_unground_time_ > 0.0f)
     must_unground_time_ = std::max(must_unground_time_ - deltaTime, 0.0f);
 
-  transform()->SetPositionAndRotation(TransientPosition, TransientRotation);
+  const bool still = TransientPosition == before && TransientRotation == turnedBefore;
+  const bool quiet =
+      still && wantsToStay && !outsideMove && GroundingStatus.IsStableOnGround && !MustUnground();
+  quiet_steps_ = quiet ? quiet_steps_ + 1 : 0;
+
+  // Unchanged, the transform is left alone, so nothing below it has to be placed again.
+  if (!still || !(placedAt == TransientPosition) || !(placedAs == TransientRotation))
+    transform()->SetPositionAndRotation(TransientPosition, TransientRotation);
   if ((r = CharacterController())) r->AfterCharacterUpdate(deltaTime);
 }
 

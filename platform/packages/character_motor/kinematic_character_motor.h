@@ -17,6 +17,10 @@
 // (a jump). Velocity blocked by a wall is taken out of `BaseVelocity`, so the receiver sees the
 // speed the character really has.
 //
+// A character that stands still on stable ground, with nothing moving it, rests: it looks at
+// what it overlaps and stands on only every few steps, as both come out as before while
+// nothing moves. Any move, from outside or its own, ends the rest.
+//
 // Callbacks: Awake finds or adds the capsule and the body; FixedUpdate runs Simulate(fixed step).
 
 #include <array>
@@ -105,6 +109,13 @@ class KinematicCharacterMotor : public Behaviour {
 
  private:
   static constexpr int kMaxHits = 16;
+  // Quiet steps (stable ground, no move from outside or its own) before a character rests, and
+  // how often a resting one looks at its overlaps and its ground: more seldom far (beyond
+  // kFarDistance) from the main camera.
+  static constexpr int kRestAfterSteps = 2;
+  static constexpr int kRestLookSteps = 4;
+  static constexpr int kFarRestLookSteps = 16;
+  static constexpr float kFarDistance = 60.0f;
 
   void AdoptOutsideMoves();
   void UpdateAxes();
@@ -131,6 +142,7 @@ class KinematicCharacterMotor : public Behaviour {
   bool must_unground_ = false;
   float must_unground_time_ = 0.0f;
   bool placed_ = false;
+  int quiet_steps_ = 0;
   std::array<RaycastHit, kMaxHits> hits_{};
   std::array<Collider*, kMaxHits> overlaps_{};
 };

@@ -4,6 +4,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/core/time.h"
+#include "platform/graphics/visibility_system.h"
 #include "platform/math/mathf.h"
 #include "platform/packages/third_person/shooter_manager.h"
 
@@ -68,6 +69,8 @@ void ReachTwoBone(Transform* upper, Transform* lower, Transform* end, Vector3 go
 }  // namespace
 
 void HumanoidRig::Awake() {
+  const Vector3 at = transform()->position();
+  far_slot_ = static_cast<int>(std::fabs(std::floor(at.x) + std::floor(at.z))) % kFarPoseFrames;
   if (!animator) animator = GetComponentInParent<Animator>();
   if (!shooter) shooter = GetComponentInParent<ShooterManager>();
   for (size_t i = 0; i < bones.size(); ++i) {
@@ -182,6 +185,16 @@ void HumanoidRig::LateUpdate() {
       strideLength * (1.0f + 0.45f * Mathf::InverseLerp(runSpeed, runSpeed * 2.0f, speed_));
   phase_ = std::fmod(phase_ + 2.0f * Mathf::PI * speed_ * dt / Mathf::Max(0.1f, stride),
                      2.0f * Mathf::PI);
+
+  const bool moving =
+      pose_ == HumanoidPose::Stand || pose_ == HumanoidPose::Walk || pose_ == HumanoidPose::Run;
+  if (moving && !snap_ && pose_time_ > blendTime &&
+      VisibilitySystem::DistanceFromMainCamera(now) > kFarDistance) {
+    if (++far_frames_ + far_slot_ < kFarPoseFrames) return;
+    far_frames_ = -far_slot_;
+  } else {
+    far_frames_ = 0;
+  }
 
   Target t;
   t.rot.fill(Quaternion::identity());

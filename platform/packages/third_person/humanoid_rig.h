@@ -21,6 +21,10 @@
 // weight above 0 (the boarding layer's hands on the wheel, feet on the pedals) bend the arms and
 // legs to reach them after the pose. Changes of pose are blended over `blendTime` seconds.
 //
+// Far from the main camera (beyond kFarDistance) a body that stands, walks or runs, with its
+// blend finished, has its limbs posed every kFarPoseFrames frames only; its speed, stride and
+// pose still advance every frame, so it is in step again when it comes near.
+//
 // Callbacks: Awake finds the Animator and ShooterManager (here or above) and stores each bone's
 // rest position; LateUpdate poses, after the animation pass of the frame.
 
@@ -99,6 +103,9 @@ class HumanoidRig : public Behaviour {
   void OnEnable() override;
   void LateUpdate() override;
 
+  static constexpr float kFarDistance = 60.0f;
+  static constexpr int kFarPoseFrames = 4;
+
  private:
   struct Target {
     std::array<Quaternion, kHumanoidBoneCount> rot;
@@ -124,6 +131,10 @@ class HumanoidRig : public Behaviour {
   HumanoidPose pose_ = HumanoidPose::Stand;
   bool in_punch_ = false;
   int punches_ = 0;
+  // Which of the far frames poses this body (from where it started, so bodies spread over
+  // them), and the frames since it was last posed while far.
+  int far_slot_ = 0;
+  int far_frames_ = 0;
 };
 
 }  // namespace cs

@@ -5,6 +5,7 @@
 #include "platform/anim/animator.h"
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/graphics/visibility_system.h"
 #include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -19,7 +20,10 @@ void Pedestrian::Awake() {
   body_ = GetComponent<Rigidbody>();
   animator_ = GetComponent<Animator>();
   if (Rigidbody* rb = body_.get()) rb->set_isKinematic(true);
-  if (NavMeshAgent* a = agent_.get()) a->set_speed(walkSpeed);
+  if (NavMeshAgent* a = agent_.get()) {
+    a->set_speed(walkSpeed);
+    avoidance_ = a->obstacleAvoidanceType();
+  }
 }
 
 bool Pedestrian::usesAgent() const {
@@ -105,6 +109,11 @@ void Pedestrian::FleeStep(float& speed) {
 }
 
 void Pedestrian::Update() {
+  if (NavMeshAgent* a = agent_.get()) {
+    const bool far =
+        VisibilitySystem::DistanceFromMainCamera(transform()->position()) > kFarDistance;
+    a->set_obstacleAvoidanceType(far ? ObstacleAvoidanceType::NoObstacleAvoidance : avoidance_);
+  }
   PedestrianPath* p = path.get();
   float speed = 0.0f;
   waiting_ = false;

@@ -9,12 +9,16 @@
 // path. AlarmPedestrians(point, radius) sends every pedestrian within `radius` of `point`
 // running; the weapons call it where they fire and where they explode.
 //
+// Far from the main camera (beyond kFarDistance) its agent keeps apart from others but does not
+// plan round them (the costly part of the crowd); near, it avoids them as its agent is set to.
+//
 // Callbacks: Start picks the nearest point; Update walks or flees (scaled time) and writes the
 // animator's "Speed" parameter.
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
 #include "platform/math/vector3.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "platform/packages/traffic/pedestrian_path.h"
 
 namespace cs {
@@ -50,6 +54,8 @@ class Pedestrian : public Behaviour {
   void Start() override;
   void Update() override;
 
+  static constexpr float kFarDistance = 60.0f;
+
  private:
   void Advance();
   bool PathAhead() const;
@@ -57,6 +63,7 @@ class Pedestrian : public Behaviour {
   void FleeStep(float& speed);
 
   Ref<NavMeshAgent> agent_;
+  ObstacleAvoidanceType avoidance_ = ObstacleAvoidanceType::HighQualityObstacleAvoidance;
   Ref<Rigidbody> body_;
   Ref<Animator> animator_;
   double pause_until_ = 0.0;

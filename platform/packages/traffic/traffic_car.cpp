@@ -1,9 +1,11 @@
 #include "platform/packages/traffic/traffic_car.h"
 
 #include <array>
+#include <cmath>
 
 #include "platform/core/game_object.h"
 #include "platform/core/time.h"
+#include "platform/graphics/visibility_system.h"
 #include "platform/math/mathf.h"
 #include "platform/math/quaternion.h"
 #include "platform/physics/collider.h"
@@ -13,6 +15,8 @@
 namespace cs {
 
 void TrafficCar::Awake() {
+  const Vector3 at = transform()->position();
+  far_slot_ = static_cast<int>(std::fabs(std::floor(at.x) + std::floor(at.z))) % kFarCastSteps;
   body_ = GetComponent<Rigidbody>();
   if (Rigidbody* rb = body_.get()) {
     rb->set_isKinematic(true);
@@ -41,7 +45,7 @@ void TrafficCar::OnDisable() {
   JoinLane(nullptr);
 }
 
-float TrafficCar::LookAhead() const {
+float TrafficCar::LookAhead() {
   Transform* self = transform();
   Vector3 forward = self->forward();
   // The car in front on the same lane, when it is close enough to stop for, settles it.
@@ -50,10 +54,33 @@ float TrafficCar::LookAhead() const {
                             frontOffset * 2.0f + stopDistance + detectRadius);
     if (gap - detectRadius < stopDistance) return Mathf::Max(0.0f, gap - detectRadius);
   }
-  Vector3 origin = self->position() + forward * frontOffset + Vector3::up() * detectHeight;
+  if (VisibilitySystem::DistanceFromMainCamera(self->position()) <= kFarDistance) {
+    steps_since_cast_ = -1;
+    return CastAhead();
+  }
+  if (steps_since_cast_ >= 0 && steps_since_cast_ + 1 < kFarCastSteps) {
+    ++steps_since_cast_;
+    return Mathf::Max(0.0f, cast_ahead_ - since_cast_);
+  }
+  // The first far cast comes at this car's own step of the round, so far cars spread over them.
+  steps_since_cast_ = steps_since_cast_ < 0 ? far_slot_ : 0;
+  since_cast_ = 0.0f;
+  cast_ahead_ = CastAhead();
+  return cast_ahead_;
+}
+
+float TrafficCar::CastAhead() const {
+  Transform* self = transform();
+  Vector3 forward = self->forward();
+  // The sphere starts just clear of the car's own front, so it never starts inside the car
+  // itself (a query that starts inside a body is the costly kind); distances are still counted
+  // from the front.
+  const float clear = Mathf::Min(detectRadius * 1.1f, detectDistance);
+  Vector3 origin =
+      self->position() + forward * (frontOffset + clear) + Vector3::up() * detectHeight;
   std::array<RaycastHit, 8> hits;
   int n =
-      Physics::SphereCastNonAlloc(origin, detectRadius, forward, hits, detectDistance,
+      Physics::SphereCastNonAlloc(origin, detectRadius, forward, hits, detectDistance - clear,
                                   Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore);
   float nearest = Mathf::Infinity;
   Transform* root = self->root();
@@ -61,7 +88,7 @@ float TrafficCar::LookAhead() const {
     const RaycastHit& h = hits[static_cast<size_t>(i)];
     if (!h.collider || h.collider->transform()->IsChildOf(root)) continue;
     // Something the sphere already touches counts as right in front.
-    nearest = Mathf::Min(nearest, h.distance);
+    nearest = Mathf::Min(nearest, h.distance > 0.0f ? h.distance + clear : 0.0f);
   }
   return nearest;
 }
@@ -115,6 +142,7 @@ void TrafficCar::FixedUpdate() {
     rotation = Quaternion::RotateTowards(rotation, face, turn);
   }
   position = position + (rotation * Vector3::forward()) * (speed_ * dt);
+  since_cast_ += speed_ * dt;
   if (rb) {
     rb->MovePosition(position);
     rb->MoveRotation(rotation);

@@ -6,7 +6,10 @@
 // enough to be boarded.
 //
 // Looking ahead asks the lane first: a car of the same lane standing close in front blocks the
-// way without a physics query; otherwise a sphere is cast ahead.
+// way without a physics query; otherwise a sphere is cast ahead. Far from the main camera
+// (beyond kFarDistance) the sphere is cast every kFarCastSteps steps only; in between the car
+// counts the last cast's distance less the way it has come since (and still asks its lane
+// every step).
 //
 // Callbacks: Awake makes the body kinematic; Start picks the lane point ahead; FixedUpdate
 // looks ahead and moves; OnDisable leaves the lane.
@@ -48,9 +51,13 @@ class TrafficCar : public Behaviour {
   void FixedUpdate() override;
   void OnDisable() override;
 
+  static constexpr float kFarDistance = 60.0f;
+  static constexpr int kFarCastSteps = 4;
+
  private:
   // Distance to the nearest thing ahead, or infinity.
-  float LookAhead() const;
+  float LookAhead();
+  float CastAhead() const;
 
   // The lane this car is listed on.
   void JoinLane(TrafficLane* l);
@@ -59,6 +66,12 @@ class TrafficCar : public Behaviour {
   Ref<TrafficLane> joined_;
   float speed_ = 0.0f;
   bool blocked_ = false;
+  // The last sphere cast while far: its distance, the way come since, the steps since, and
+  // which of the far steps casts for this car (from where it started).
+  float cast_ahead_ = 0.0f;
+  float since_cast_ = 0.0f;
+  int steps_since_cast_ = -1;
+  int far_slot_ = 0;
 };
 
 }  // namespace cs

@@ -42,6 +42,16 @@ class VisibilityTest : public test::EngineFixture {
   std::vector<std::string> events;
 };
 
+// The pass both ways: headless (the listened renderers only) and for a drawing window (the
+// grid of every renderer); the callbacks must come out the same.
+class VisibilityPassTest : public VisibilityTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    VisibilityTest::SetUp();
+    engine->GetSystem<VisibilitySystem>().drawing = GetParam();
+  }
+};
+
 TEST_F(VisibilityTest, MainCameraPrefersTagThenDepthThenLatest) {
   EXPECT_EQ(Camera::main(), nullptr);
   Camera* low = MakeCamera("Low", {});
@@ -68,7 +78,7 @@ TEST_F(VisibilityTest, MainCameraPrefersTagThenDepthThenLatest) {
   EXPECT_EQ(Camera::main(), low);
 }
 
-TEST_F(VisibilityTest, EnterAndLeaveViewRaiseCallbacksOnce) {
+TEST_P(VisibilityPassTest, EnterAndLeaveViewRaiseCallbacksOnce) {
   MakeCamera("Cam", {0, 0, 0});
   ShapeRenderer* box = MakeShape("Box", {0, 0, 10});
   EXPECT_FALSE(box->isVisible()) << "nothing is decided before the first frame";
@@ -82,7 +92,7 @@ TEST_F(VisibilityTest, EnterAndLeaveViewRaiseCallbacksOnce) {
   EXPECT_EQ(events, (std::vector<std::string>{"+Box", "-Box"}));
 }
 
-TEST_F(VisibilityTest, ViewVolumeEdges) {
+TEST_P(VisibilityPassTest, ViewVolumeEdges) {
   Camera* cam = MakeCamera("Cam", {0, 0, 0});
   cam->fieldOfView = 60;
   cam->farClipPlane = 100;
@@ -113,7 +123,7 @@ TEST_F(VisibilityTest, ViewVolumeEdges) {
     EXPECT_EQ(shapes[i]->isVisible(), cases[i].seen) << cases[i].what;
 }
 
-TEST_F(VisibilityTest, RotatedCameraAndAnySecondCameraCount) {
+TEST_P(VisibilityPassTest, RotatedCameraAndAnySecondCameraCount) {
   MakeCamera("Looking right", {0, 0, 0}, {0, 90, 0});
   ShapeRenderer* right = MakeShape("Right", {20, 0, 0});
   ShapeRenderer* ahead = MakeShape("Ahead", {0, 0, 20});
@@ -129,7 +139,7 @@ TEST_F(VisibilityTest, RotatedCameraAndAnySecondCameraCount) {
   EXPECT_FALSE(ahead->isVisible());
 }
 
-TEST_F(VisibilityTest, HiddenDisabledOrCameraless) {
+TEST_P(VisibilityPassTest, HiddenDisabledOrCameraless) {
   Camera* cam = MakeCamera("Cam", {0, 0, 0});
   ShapeRenderer* a = MakeShape("A", {0, 0, 10});
   ShapeRenderer* b = MakeShape("B", {0, 0, 12});
@@ -161,7 +171,7 @@ class DestroyOthersOnSight : public Behaviour {
   }
 };
 
-TEST_F(VisibilityTest, CallbackDestroyingOthersIsSafe) {
+TEST_P(VisibilityPassTest, CallbackDestroyingOthersIsSafe) {
   MakeCamera("Cam", {0, 0, 0});
   std::vector<GameObject*> others;
   for (int i = 0; i < 5; ++i)
@@ -222,6 +232,76 @@ TEST_F(VisibilityTest, HeadlessWithNobodyListeningTheRendererLooksWhenAsked) {
   EXPECT_FALSE(sys.passNeeded());
   sys.drawing = true;
   EXPECT_TRUE(sys.passNeeded());
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadlessAndDrawing, VisibilityPassTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return i.param ? "Drawing" : "Headless";
+                         });
+
+// Many shapes far out of view: a drawing pass tests the cells the camera sees and the shapes in
+// them, and follows shapes that move between cells.
+TEST_F(VisibilityTest, DrawingTestsOnlyTheCellsInViewAndFollowsMoves) {
+  Camera* cam = MakeCamera("Cam", {0, 0, 0});
+  cam->farClipPlane = 100;
+  auto& sys = engine->GetSystem<VisibilitySystem>();
+  sys.drawing = true;
+  std::vector<ShapeRenderer*> behind;
+  Build([&] {
+    for (int x = 0; x < 20; ++x)
+      for (int z = 0; z < 20; ++z) {
+        auto* go = GameObject::Create("Far", Vector3(-600.0f + x * 60.0f, 0, -100.0f - z * 60.0f));
+        behind.push_back(go->AddComponent<ShapeRenderer>());
+      }
+    return 0;
+  });
+  ShapeRenderer* ahead = MakeShape("Ahead", {0, 0, 20});
+  ShapeRenderer* mover = MakeShape("Mover", {0, 0, -500});
+  Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"+Ahead"}));
+  EXPECT_LT(sys.testedLastPass(), 40) << "of " << sys.renderers().size() << " renderers";
+  for (ShapeRenderer* r : behind) ASSERT_FALSE(r->isVisible());
+
+  mover->transform()->set_position({5, 0, 40});
+  ahead->transform()->set_position({0, 0, -800});
+  Step();
+  EXPECT_EQ(events, (std::vector<std::string>{"+Ahead", "+Mover", "-Ahead"}));
+  EXPECT_TRUE(mover->isVisible());
+  EXPECT_FALSE(ahead->isVisible());
+
+  // A parent's move carries its children's shapes to their new cells too.
+  Transform* group =
+      Build([] { return GameObject::Create("Group", Vector3(0, 0, -900)); })->transform();
+  ShapeRenderer* child = MakeShape("Child", {0, 0, -900});
+  child->transform()->SetParent(group);
+  Step();
+  EXPECT_FALSE(child->isVisible());
+  group->set_position({0, 0, 30});
+  Step();
+  EXPECT_TRUE(child->isVisible());
+}
+
+TEST_F(VisibilityTest, HeadlessThePassTestsOnlyTheListenedRenderers) {
+  MakeCamera("Cam", {0, 0, 0});
+  auto& sys = engine->GetSystem<VisibilitySystem>();
+  Build([&] {
+    for (int i = 0; i < 50; ++i)
+      GameObject::Create("Plain", Vector3(0, 0, 5.0f + i))->AddComponent<ShapeRenderer>();
+    return 0;
+  });
+  ShapeRenderer* watched = MakeShape("Watched", {0, 0, 10});
+  Step();
+  EXPECT_EQ(sys.listenedCount(), 1);
+  EXPECT_EQ(sys.testedLastPass(), 1);
+  EXPECT_TRUE(watched->isVisible());
+  EXPECT_TRUE(sys.renderers().front()->isVisible()) << "the others still answer when asked";
+
+  // A listener added later to a plain renderer's object makes it one of the listened.
+  ShapeRenderer* plain = sys.renderers().front();
+  plain->gameObject()->AddComponent<VisibilityProbe>()->events = &events;
+  Step();
+  EXPECT_EQ(sys.listenedCount(), 2);
+  EXPECT_EQ(events.back(), "+Plain");
 }
 
 }  // namespace
