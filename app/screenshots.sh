@@ -123,7 +123,6 @@ fresh-start
 ad-fail-next appopen 3 NoFill
 ad-fail-next interstitial 10 NoFill
 wait-until-scene MainMenu 5
-permission deny
 load-scene GamePlay
 wait-until-scene GamePlay 10
 wait frames 2
@@ -145,7 +144,6 @@ fresh-start
 ad-fail-next appopen 3 NoFill
 ad-fail-next interstitial 30 NoFill
 wait-until-scene MainMenu 5
-permission deny
 load-scene GamePlay
 wait-until-scene GamePlay 10
 wait frames 2
@@ -169,7 +167,6 @@ fresh-start
 ad-fail-next appopen 3 NoFill
 ad-fail-next interstitial 10 NoFill
 wait-until-scene MainMenu 5
-permission deny
 load-scene GamePlay
 wait-until-scene GamePlay 10
 wait frames 30
@@ -190,7 +187,6 @@ fresh-start
 ad-fail-next appopen 3 NoFill
 ad-fail-next interstitial 10 NoFill
 wait-until-scene MainMenu 5
-permission deny
 load-scene GamePlay
 wait-until-scene GamePlay 10
 wait frames 2
@@ -217,7 +213,6 @@ fresh-start
 ad-fail-next appopen 3 NoFill
 ad-fail-next interstitial 10 NoFill
 wait-until-scene MainMenu 5
-permission deny
 load-scene ZombieMode
 wait-until-scene ZombieMode 10
 wait seconds 2
@@ -235,7 +230,6 @@ fresh-start
 ad-fail-next appopen 3 NoFill
 ad-fail-next interstitial 10 NoFill
 wait-until-scene MainMenu 5
-permission deny
 load-scene GamePlay
 wait-until-scene GamePlay 10
 wait frames 2
