@@ -138,7 +138,8 @@ press Shoot
 wait frames 1
 EOF
 
-# The walk of tests/scenarios/ride_train.txt to the station, then aboard the passenger train.
+# On the station's platform where the walk of tests/scenarios/ride_train.txt arrives (the
+# window's wall clock would make the walk itself uneven), then aboard the passenger train.
 cat >"$work/train.txt" <<'EOF'
 fresh-start
 ad-fail-next appopen 3 NoFill
@@ -148,12 +149,8 @@ load-scene GamePlay
 wait-until-scene GamePlay 10
 wait frames 2
 permission deny
-axis Horizontal 1
-wait seconds 6
-axis Horizontal 0
-axis Vertical 1
-wait seconds 49.3
-axis Vertical 0
+teleport Player -45 1.6 202 90
+wait frames 5
 axis Horizontal 1
 wait-until-active GameCanvas/EnterBtn 15
 axis Horizontal 0

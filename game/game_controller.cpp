@@ -29,6 +29,7 @@
 #include "platform/packages/vehicle_physics/vehicle_physics_settings.h"
 #include "platform/packages/vehicle_physics/vehicle_scene_manager.h"
 #include "platform/packages/weapons/weapon_controller.h"
+#include "platform/physics/collider.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -287,6 +288,11 @@ std::pair<Transform*, Transform*> GameController::HandOverTrain(Component* vehic
     cam->transform()->set_position(train->transform()->position());
     cam->gameObject()->SetActive(true);
     cam->SetTarget(train->transform());
+    // The coaches follow the locomotive on their own objects; they never block its camera.
+    for (const auto& box : train->boxes)
+      if (GameObject* coach = box.get())
+        for (Collider* c : coach->GetComponentsInChildren<Collider>(true))
+          cam->IgnoredColliders.emplace_back(c);
   }
   // Only the boarded train stays in the scene while it is driven.
   for (const auto& t : trains) SetActive(t, t.get() == train);

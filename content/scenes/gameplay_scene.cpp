@@ -248,6 +248,10 @@ void BuildGamePlayScene(Scene& scene) {
   gc->animalCamera->DefaultDistance = 8.0f;
   gc->trainCamera =
       CameraObject("TrainCamera", Vector3(0, 6, -14), false)->AddComponent<AnimalCamera>();
+  // High behind the locomotive, so the coaches behind it are in the picture.
+  gc->trainCamera->FollowPointFraming = Vector2(0.0f, 3.5f);
+  gc->trainCamera->MaxDistance = 24.0f;
+  gc->trainCamera->DefaultDistance = 16.0f;
   gc->aeroPlaneCamera = CameraObject("AeroPlaneCamera", Vector3(0, 4, -14), false);
   gc->boatCamera = CameraObject("BoatCamera", Vector3(0, 4, -10), false);
 

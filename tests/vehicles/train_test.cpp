@@ -160,6 +160,19 @@ TEST_F(TrainTest, BoardingHidesTheCharacterAndTheOtherTrainAndLeavingBringsThemB
   EXPECT_EQ(player->transform()->parent(), nullptr);
 }
 
+// The coaches are objects of their own behind the locomotive, right where its camera looks
+// from: they must not pull the camera in (it would end up inside the first coach).
+TEST_F(TrainTest, TheCameraStaysAtItsDistanceBehindTheLocomotiveAboveTheCoaches) {
+  BoardTrain();
+  StepSeconds(2.0);
+  AnimalCamera* camera = gc->trainCamera.get();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_NEAR(camera->currentDistance(), camera->DefaultDistance, 0.01f);
+  const Vector3 local = train->transform()->InverseTransformPoint(camera->transform()->position());
+  EXPECT_LT(local.z, -10.0f) << "behind the locomotive";
+  EXPECT_GT(local.y, 5.0f) << "above the coaches' roofs";
+}
+
 TEST_F(TrainTest, AnExitDuringBoardingIsIgnoredSoThePlayerKeepsTheControls) {
   BoardTrain();
   ASSERT_TRUE(train->isEntering);
