@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_ids.h"
 #include "ads/remote_config.h"
 #include "content/city/city_layout.h"
 #include "content/city/city_population_settings.h"
@@ -100,6 +101,8 @@ class Game {
     engine_ = std::make_unique<Engine>(clock_, 1);
     ServiceSdks::Install(SimulatedServiceSdks::Create(config_, dataDir_.string()));
     AdSdks::InstallSimulated(config_);
+    // The build's ad units, before the start-up scene's ad controller reads them.
+    AdsIds::Configure(config_);
     engine_->SetBuildList(BuildList());
     engine_->LoadScene(0);
   }
