@@ -255,6 +255,10 @@ class AdController : public Behaviour {
   // controller (banner, interstitial, rewarded); the MREC and app-open ones stay.
   IAdMediationSdk* subscribedSdk_ = nullptr;
   SequenceHandle late_reward_window_;
+  // The banner view was made at SDK start-up. Once the SDK is up without it (no ad unit, or
+  // banners off for this device), there is no banner to show.
+  bool bannerCreated_ = false;
+  bool HasNoBanner() const;
   std::vector<std::function<void()>> unsubscribe_;
 };
 

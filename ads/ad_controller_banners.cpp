@@ -49,7 +49,14 @@ void AdController::DestroyBannerAd(BannerAdTypes type) {
   HideBannerAd(type);
 }
 
+bool AdController::HasNoBanner() const {
+  return AdsIds::BannerAdUnitId().empty() || (isSdkInitialized && !bannerCreated_);
+}
+
 void AdController::ShowBanner(const std::string& placement) {
+  // An empty ad unit switches the banner off; a request the SDK can never answer would leave
+  // the banner waiting for good.
+  if (HasNoBanner()) return;
   Framed("Showing Banner ad");
   isBannerAdisbeingLoaded = true;
   const std::string& id = AdsIds::BannerAdUnitId();
@@ -121,6 +128,7 @@ void AdController::InitializeBannerAds() {
   isBannerAdShowing = false;
   // The SDK only takes a width for a banner that exists, so it is set right after creation.
   Sdk().CreateBanner(id, bannerPosition);
+  bannerCreated_ = true;
   Sdk().SetBannerWidth(id, width);
   Sdk().SetBannerPlacement(id, "Banner");
   if (isAdaptiveBanner) Sdk().SetBannerExtraParameter(id, "adaptive_banner", "true");

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/ads_ids.h"
 #include "ads/remote_config.h"
 #include "content/city/city_layout.h"
 #include "content/city/city_population_settings.h"
@@ -41,12 +42,15 @@
 #include "platform/packages/traffic/pedestrian.h"
 #include "platform/packages/traffic/traffic_car.h"
 #include "platform/packages/vehicle_physics/car_controller.h"
+#include "platform/physics/physics.h"
 #include "platform/sdk/ads/ad_sdks.h"
 #include "platform/sdk/config.h"
 #include "platform/sdk/services/service_sdks.h"
 #include "support/alloc_counter.h"
 #include "vehicles/car.h"
 #include "vehicles/vehicle_trigger.h"
+#include "world/police_car.h"
+#include "world/police_system.h"
 
 namespace {
 
@@ -72,6 +76,8 @@ struct Figures {
   int movingTraffic = 0;
   int pedestrians = 0;
   bool drove = false;
+  bool lostCar = false;         // the driven car was wrecked or left during the minute
+  bool sceneRestarted = false;  // the scene's player went (a reload mid-minute)
 };
 Figures g_figures[17];  // by population factor
 
@@ -100,6 +106,8 @@ class Game {
     engine_ = std::make_unique<Engine>(clock_, 1);
     ServiceSdks::Install(SimulatedServiceSdks::Create(config_, dataDir_.string()));
     AdSdks::InstallSimulated(config_);
+    // The build's ad units, before the start-up scene's ad controller reads them.
+    AdsIds::Configure(config_);
     engine_->SetBuildList(BuildList());
     engine_->LoadScene(0);
   }
@@ -152,6 +160,11 @@ bool BoardNearestCar(Game& game) {
   for (VehicleTrigger* t : Engine::Current().FindObjectsOfType<VehicleTrigger>()) {
     Vehicle* v = t->vehicle.get();
     if (!v || !dynamic_cast<Car*>(v)) continue;
+    // A parked car: not a police car sent after a wanted player, not one of the traffic.
+    GameObject* whole = t->transform()->root()->gameObject();
+    if (whole->GetComponentInChildren<PoliceCar>(true) ||
+        whole->GetComponentInChildren<TrafficCar>(true))
+      continue;
     float d = Vector3::Distance(t->transform()->position(), from);
     if (d < best) {
       best = d;
@@ -167,23 +180,26 @@ bool BoardNearestCar(Game& game) {
   return game.FramesUntil([] { return DrivenCar() != nullptr; }, 5.0);
 }
 
-// Steers the driven car out of the car park onto the street south of it, then round the car
-// park's block and the park beside it, keeping to the right-hand side of the road, at town
-// speed.
+// Steers the driven car out of the car park onto the street south of it, then round the blocks
+// north of it, keeping to the right-hand side of the road, at town speed, slowing and stopping
+// for what is ahead.
 class Driver {
  public:
   Driver(const CityLayout& layout, Vector3 start) {
     const CityGrid& g = layout.grid;
-    const float w = g.RoadX(1) + 3, e = g.RoadX(3) - 3, s = g.RoadZ(2) + 3, n = g.RoadZ(3) - 3;
-    route_ = {{start.x, s}, {w, s}, {w, n}, {e, n}, {e, s}};
+    // Out west along the street south of the car park, then clockwise round the two blocks north
+    // of the car park's (the street east of the car park has the tank standing on it).
+    const float w = g.RoadX(1) + 3, e = g.RoadX(3) - 3, s = g.RoadZ(2) + 3;
+    const float n = g.RoadZ(4) - 3, m = g.RoadZ(3) + 3;
+    route_ = {{start.x, s}, {w, s}, {w, n}, {e, n}, {e, m}, {w, m}};
   }
   void Steer(CarController* car) {
     Vector3 p = car->transform()->position();
     Vector2 at(p.x, p.z);
     Vector2 target = route_[next_];
     if ((target - at).magnitude() < 10.0f) {
-      // The way out of the car park is driven once.
-      next_ = next_ + 1 < route_.size() ? next_ + 1 : 1;
+      // The way out of the car park and along the street south of it is driven once.
+      next_ = next_ + 1 < route_.size() ? next_ + 1 : 2;
       target = route_[next_];
     }
     Vector3 to(target.x - at.x, 0, target.y - at.y);
@@ -193,7 +209,14 @@ class Driver {
     TouchInput::SetAxis("Horizontal", Mathf::Clamp(angle / 25.0f, -1.0f, 1.0f));
     // km/h: brisk on the straights, slow into and round the corners.
     float wanted = std::fabs(angle) > 30.0f || (target - at).magnitude() < 30.0f ? 22.0f : 50.0f;
+    // Like a driver watching the road: slow behind a car or a walker ahead, stop short of it.
+    RaycastHit hit;
+    Vector3 eye = p + fwd.normalized() * 2.6f + Vector3::up() * 0.8f;
+    if (Physics::Raycast(eye, fwd.normalized(), hit, 6.0f + car->speed * 0.4f,
+                         Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore))
+      wanted = hit.distance < 6.0f ? 0.0f : std::min(wanted, 15.0f);
     float throttle = car->speed < wanted ? 1.0f : (car->speed > wanted + 8.0f ? -0.6f : 0.0f);
+    if (wanted == 0.0f) throttle = car->speed > 1.0f ? -1.0f : 0.0f;
     TouchInput::SetAxis("Vertical", throttle);
   }
 
@@ -227,13 +250,18 @@ void BM_GameplayMinute(benchmark::State& state) {
     // own, so it is held off for this minute.
     QXRemoteConfig::Inter_timer_ad = 100000;
 
+    // The police the city may have sent already (at higher populations the traffic knocks down
+    // the odd fighter before the player sets off) are sent away, as the remove-police ad does:
+    // the minute is a drive round the town, not a chase that ends with the player shot.
+    if (PoliceSystem* police = PoliceSystem::Instance.get()) police->RemovePolice();
     fig.drove = BoardNearestCar(game);
-    CarController* car = DrivenCar();
+    Ref<CarController> car = DrivenCar();
     Driver driver(BuiltInCityLayout(), car ? car->transform()->position() : Vector3());
     if (!car) TouchInput::SetAxis("Vertical", 1.0f);  // on foot: walk
-    GameObject* player = GameObject::Find("Player");
+    Ref<GameObject> player = GameObject::Find("Player");
     Vector3 last =
         car ? car->transform()->position() : (player ? player->transform()->position() : Vector3());
+    const bool drove = static_cast<bool>(car);
 
     const int frames = static_cast<int>(kMinute / kFrame);
     const int settled = static_cast<int>(kSettle / kFrame);
@@ -244,7 +272,9 @@ void BM_GameplayMinute(benchmark::State& state) {
         allocs0 = g_allocs.load();
         AllocStacks::Record(true);
       }
-      if (car) driver.Steer(car);
+      // The car the player holds; one that blew up or was left is not steered.
+      if (car && !car->canControl) car = nullptr;
+      if (car) driver.Steer(car.get());
       const long long before = g_allocs.load();
       game.Frame();
       if (i >= settled) {
@@ -254,6 +284,9 @@ void BM_GameplayMinute(benchmark::State& state) {
       Vector3 now =
           car ? car->transform()->position() : (player ? player->transform()->position() : last);
       fig.driven += Vector3::Distance(now, last);
+      // The player object goes with the scene: a reload (after the player died, say) mid-minute.
+      if (!player) fig.sceneRestarted = true;
+      if (drove && !car) fig.lostCar = true;
       last = now;
     }
     const long long allocs = g_allocs.load() - allocs0;
@@ -296,9 +329,10 @@ int main(int argc, char** argv) {
     if (!f.ran) continue;
     std::printf(
         "gameplay %dx: %s, %.0f m travelled, %d traffic cars (%d moving), %d pedestrians, "
-        "%.3f ms per frame, %.2f allocations per frame (%d of %d frames allocated)\n",
+        "%.3f ms per frame, %.2f allocations per frame (%d of %d frames allocated)%s%s\n",
         factor, f.drove ? "driving" : "on foot", f.driven, f.trafficCars, f.movingTraffic,
-        f.pedestrians, f.msPerFrame, f.allocsPerFrame, f.allocatingFrames, f.countedFrames);
+        f.pedestrians, f.msPerFrame, f.allocsPerFrame, f.allocatingFrames, f.countedFrames,
+        f.lostCar ? "; the car was lost" : "", f.sceneRestarted ? "; the scene restarted" : "");
   }
   const Figures& one = g_figures[1];
   const Figures& four = g_figures[4];

@@ -10,6 +10,11 @@ namespace cs {
 
 void ParticleEffect::Awake() {
   rng_.Seed(seed);
+  Prewarm();
+}
+
+void ParticleEffect::Prewarm() {
+  if (!particles_.empty()) return;
   particles_.resize(static_cast<size_t>(Mathf::Max(1, maxParticles)));
   for (Particle& p : particles_) {
     auto* go = GameObject::Create("Particle", transform());

@@ -8,7 +8,8 @@
 // ground an explosion happens on), and they move in world space, so smoke trails behind a
 // moving car. An effect re-enabled from a pool starts over.
 //
-// The particles are child objects made once (`maxParticles` of them) and reused. Randomness
+// The particles are child objects made once (`maxParticles` of them) and reused; a builder can
+// make them up front with Prewarm, so the first burst in play creates nothing. Randomness
 // comes from a generator of the effect's own, seeded by `seed`, so an effect looks the same each
 // run without drawing on the engine's generator.
 //
@@ -48,6 +49,10 @@ class ParticleEffect : public Behaviour {
   int liveParticles() const;
   // The lowest a particle may go (the start height), for tests.
   float floorHeight() const { return floor_; }
+
+  // Makes the particle objects now (once; later calls do nothing). Call it after setting
+  // `maxParticles`, typically while building an effect that starts switched off.
+  void Prewarm();
 
   void Awake() override;
   void OnEnable() override;

@@ -154,6 +154,13 @@ TEST_F(BannerAndMrecTest, TheBannerPolicySwitchStopsItsCreationButNotTheMrecs) {
   StartViews();
   EXPECT_EQ(sdk->calls().Count("CreateBanner"), 0);
   EXPECT_EQ(sdk->calls().Count("CreateMRec"), 1);
+  // The second network's fallback then finds no banner: nothing is asked of the SDK and the
+  // banner is not left waiting for an answer that never comes.
+  log.Clear();
+  AdsManager::ShowMaxBanner();
+  EXPECT_EQ(sdk->calls().Count("ShowBanner"), 0);
+  EXPECT_FALSE(controller->isBannerAdisbeingLoaded);
+  EXPECT_FALSE(log.Contains("has been created"));
 }
 
 TEST_F(BannerAndMrecTest, ShowAndHideRouteByTypeAndReportTheLoad) {
