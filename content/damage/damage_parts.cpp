@@ -129,8 +129,8 @@ Damager* AddVehicleDamage(GameObject& vehicleRoot) {
     puffs->startColor = kSmoke[i];
     puffs->endColor = Color(kSmoke[i].r, kSmoke[i].g, kSmoke[i].b, 0.0f);
     puffs->seed = 100 + static_cast<uint64_t>(i);
-    // Smoke first shows in play, when a shot or a crash damages the car: made now.
-    puffs->Prewarm();
+    // The puffs are made when the smoke first shows: every placed and traffic car has three
+    // stages, and most are never damaged.
     smoke->SetActive(false);
     damager->damageParticles.emplace_back(smoke);
   }
