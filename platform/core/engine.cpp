@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "platform/core/garbage_collector.h"
 #include "platform/core/log.h"
@@ -280,12 +281,22 @@ void Engine::SetActiveRecursive(GameObject* go, bool parentActive, bool wasActiv
       }
     }
   }
-  auto children = go->transform()->children();
+  // The callbacks may reparent children: walk a snapshot, one kept list per depth so that
+  // switching a built object on or off allocates nothing once the lists have grown.
+  static thread_local std::vector<std::unique_ptr<std::vector<Transform*>>> snapshots;
+  static thread_local size_t depth = 0;
+  if (snapshots.size() <= depth) snapshots.push_back(std::make_unique<std::vector<Transform*>>());
+  std::vector<Transform*>& children = *snapshots[depth];
+  const auto& live = go->transform()->children();
+  children.assign(live.begin(), live.end());
+  ++depth;
   for (Transform* ch : children) {
     GameObject* cg = ch->gameObject();
     bool childWas = wasActive && cg->active_self_;
     SetActiveRecursive(cg, nowActive, childWas);
   }
+  --depth;
+  children.clear();
 }
 
 void Engine::BeginBuild() {
