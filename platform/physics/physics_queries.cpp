@@ -1,7 +1,6 @@
 // Ray, shape-cast and overlap queries of the physics world.
 
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
@@ -113,23 +112,29 @@ class ClosestDistance final : public btDiscreteCollisionDetectorInterface::Resul
   void setShapeIdentifiersA(int, int) override {}
   void setShapeIdentifiersB(int, int) override {}
   void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+    found = true;
     if (depth < distance) distance = depth;
   }
+  bool found = false;
   btScalar distance = BT_LARGE_FLOAT;
 };
 
+// Whether two convex shapes touch, margins included. Only a yes or no is wanted, so GJK runs
+// without a penetration solver: when the shapes' cores overlap GJK reports no distance at all,
+// and that is a touch; otherwise the distance it finds decides. The expanding-polytope depth
+// (which overlapping shapes would need, a query capsule against its own character's capsule
+// every time) is never computed.
 bool ConvexTouch(const btConvexShape* a, const btTransform& ta, const btConvexShape* b,
                  const btTransform& tb) {
   btVoronoiSimplexSolver simplex;
-  btGjkEpaPenetrationDepthSolver epa;
-  btGjkPairDetector gjk(a, b, &simplex, &epa);
+  btGjkPairDetector gjk(a, b, &simplex, nullptr);
   btGjkPairDetector::ClosestPointInput in;
   in.m_transformA = ta;
   in.m_transformB = tb;
   in.m_maximumDistanceSquared = BT_LARGE_FLOAT;
   ClosestDistance r;
   gjk.getClosestPoints(in, r, nullptr);
-  return r.distance <= 0.0f;
+  return !r.found || r.distance <= 0.0f;
 }
 
 // Whether any triangle of a mesh, plane or height field touches the query shape.
