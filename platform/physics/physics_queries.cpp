@@ -78,14 +78,25 @@ class SweepCollector final : public btCollisionWorld::ConvexResultCallback {
       : f_(f), skip_(skip), out_(out) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return f_.AcceptsObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!f_.AcceptsObject(o)) return false;
+    // An object all of whose colliders the shape overlaps where it starts gives no hit along
+    // the way (addSingleResult drops them), so it is not swept at all. That spares the sweep's
+    // penetration solver, which a capsule cast from inside its own character's capsule would
+    // otherwise run every time.
+    if (skip_.empty()) return true;
+    const ObjectTag* t = TagOf(o);
+    if (t->collider) return !Skipped(t->collider);
+    for (ColliderSim* part : t->body->parts)
+      if (!Skipped(part)) return true;
+    return t->body->parts.empty();
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     ColliderSim* c = Backend::PartAt(r.m_hitCollisionObject, index);
     if (!c || !f_.Accepts(*c)) return m_closestHitFraction;
-    if (std::find(skip_.begin(), skip_.end(), c) != skip_.end()) return m_closestHitFraction;
+    if (Skipped(c)) return m_closestHitFraction;
     btVector3 n = WorldNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, normalInWorld);
     for (auto& h : out_) {
       if (h.collider != c) continue;
@@ -101,6 +112,10 @@ class SweepCollector final : public btCollisionWorld::ConvexResultCallback {
   }
 
  private:
+  bool Skipped(const ColliderSim* c) const {
+    return std::find(skip_.begin(), skip_.end(), c) != skip_.end();
+  }
+
   const QueryFilter& f_;
   const std::vector<ColliderSim*>& skip_;
   std::vector<Backend::Candidate>& out_;
