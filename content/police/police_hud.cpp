@@ -26,7 +26,7 @@ constexpr float kTimeToClearOneCrime = 6.0f;
 
 int PoliceObstacleLayers() {
   return (1 << LayerMask::Default) | (1 << kPlayerVehicleLayer) | (1 << kCityBuildingLayer) |
-         (1 << kCityWaterLayer);
+         (1 << kCityWaterLayer) | (1 << kVehicleEntryLayer);
 }
 
 void SetUpPoliceSystem(PoliceSystem& police, Transform* hud, Transform* pursued) {

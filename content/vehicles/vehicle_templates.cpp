@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "content/characters/humanoid_body.h"
+#include "content/city/city.h"
 #include "content/damage/damage_parts.h"
 #include "content/vehicles/aircraft_and_boats.h"
 #include "content/vehicles/car_trim.h"
@@ -28,6 +29,7 @@
 #include "platform/packages/vehicle_physics/car_controller.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/wheel_collider.h"
 #include "vehicles/bike.h"
@@ -119,10 +121,20 @@ AudioSource* Loop(GameObject& on, const char* clip, float volume) {
   return s;
 }
 
+// The entry volumes' layer ignores the ground, the buildings and itself (set once: changing
+// the layer matrix refilters the whole world).
+void KeepEntryVolumesApart() {
+  for (int layer : {kCityGroundLayer, kCityBuildingLayer, kVehicleEntryLayer})
+    if (!Physics::GetIgnoreLayerCollision(kVehicleEntryLayer, layer))
+      Physics::IgnoreLayerCollision(kVehicleEntryLayer, layer);
+}
+
 // The volume that offers the vehicle, around it with a margin (`ahead` more in front).
 template <typename TriggerT>
 TriggerT* EnterVolume(GameObject& root, Vector3 size, float height, float ahead = 0.0f) {
+  KeepEntryVolumesApart();
   auto* volume = Child(root, "EnterTrigger", Vector3(0, height * 0.5f, ahead * 0.5f));
+  volume->set_layer(kVehicleEntryLayer);
   auto* box = volume->AddComponent<BoxCollider>();
   box->set_size(Vector3(size.x + 2.4f, height, size.z + 1.6f + ahead));
   box->set_isTrigger(true);

@@ -23,6 +23,11 @@ namespace cs {
 
 class Scene;
 
+// The layer of the cars' and motorbikes' "EnterTrigger" volumes. They are there for the player
+// walking up: they meet neither the city's ground and buildings nor each other, so hundreds of
+// traffic cars' volumes do not sit in contact with the road every step.
+inline constexpr int kVehicleEntryLayer = 12;
+
 inline constexpr const char* kTrafficCarTemplate = "Vehicles/TrafficCar";
 inline constexpr const char* kPedestrianTemplate = "Vehicles/Pedestrian";
 

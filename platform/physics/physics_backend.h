@@ -125,6 +125,15 @@ struct ColliderSim {
   // the layer too) the collider has not moved and is not looked at again.
   uint32_t seenPoseChanges = kUnseen;
   static constexpr uint32_t kUnseen = 0xffffffffu;
+  // Wheel: the suspension ray last cast (mount, direction, reach, layer mask) and the world's
+  // layout then; a wheel of a sleeping body whose ray is the same in the same world keeps its
+  // hit instead of casting again.
+  bool castValid = false;
+  Vector3 castFrom;
+  Vector3 castDir;
+  float castReach = 0.0f;
+  int castMask = 0;
+  uint64_t castLayout = 0;
 };
 
 struct BodySim {
@@ -145,6 +154,8 @@ struct BodySim {
   Quaternion lastRot;
   Vector3 prevPos;  // simulated pose before the last step, for interpolation
   Quaternion prevRot;
+  Vector3 gameForce;  // force and torque the game added, before the wheels' own
+  Vector3 gameTorque;
   Vector3 stepVelocity;    // velocity going into the last step
   bool wasActive = false;  // awake going into the last step
   bool movedKinematic = false;
@@ -250,6 +261,9 @@ class Backend {
   int colliderCount() const { return static_cast<int>(colliders_.size()); }
   int simulatedObjectCount() const { return world_->getNumCollisionObjects(); }
   int contactCount() const { return static_cast<int>(pairs_.size()); }
+  // Counts suspension rays cast and kept (a sleeping body's wheels keep theirs).
+  uint64_t wheelCasts() const { return wheel_casts_; }
+  uint64_t wheelCastsKept() const { return wheel_casts_kept_; }
 
   static const BodySim* SimOf(const Rigidbody* rb);
   // The collider a Bullet object (and compound child index) stands for.
@@ -323,6 +337,11 @@ class Backend {
   uint64_t next_serial_ = 1;
   bool structure_dirty_ = false;
   bool refilter_ = false;
+  // Goes up whenever colliders are added, removed, rebuilt or a static one moves: what a ray
+  // cast before then might meet has changed.
+  uint64_t layout_ = 1;
+  uint64_t wheel_casts_ = 0;
+  uint64_t wheel_casts_kept_ = 0;
 
   std::vector<std::unique_ptr<ContactPair>> pairs_;
   std::vector<ContactPair*> index_;                  // live pairs sorted by key

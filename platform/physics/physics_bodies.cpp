@@ -441,6 +441,7 @@ void Backend::SyncStructure() {
   }
   if (structure_dirty_) {
     structure_dirty_ = false;
+    ++layout_;
     for (size_t i = 0; i < colliders_.size(); ++i) {
       ColliderSim& c = *colliders_[i];
       if (c.dirty || c.shapeDirty) Resolve(c);
@@ -536,6 +537,7 @@ void Backend::SyncTransforms() {
         c->object->setWorldTransform(bt);
         c->object->setInterpolationWorldTransform(bt);
         world_->updateSingleAabb(c->object.get());
+        ++layout_;
       }
     } else if (c->role == Role::Wheel) {
       if (c->owner->transform()->parent() != c->parent) {

@@ -1,7 +1,6 @@
 // Ray, shape-cast and overlap queries of the physics world.
 
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
@@ -79,14 +78,25 @@ class SweepCollector final : public btCollisionWorld::ConvexResultCallback {
       : f_(f), skip_(skip), out_(out) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return f_.AcceptsObject(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!f_.AcceptsObject(o)) return false;
+    // An object all of whose colliders the shape overlaps where it starts gives no hit along
+    // the way (addSingleResult drops them), so it is not swept at all. That spares the sweep's
+    // penetration solver, which a capsule cast from inside its own character's capsule would
+    // otherwise run every time.
+    if (skip_.empty()) return true;
+    const ObjectTag* t = TagOf(o);
+    if (t->collider) return !Skipped(t->collider);
+    for (ColliderSim* part : t->body->parts)
+      if (!Skipped(part)) return true;
+    return t->body->parts.empty();
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     ColliderSim* c = Backend::PartAt(r.m_hitCollisionObject, index);
     if (!c || !f_.Accepts(*c)) return m_closestHitFraction;
-    if (std::find(skip_.begin(), skip_.end(), c) != skip_.end()) return m_closestHitFraction;
+    if (Skipped(c)) return m_closestHitFraction;
     btVector3 n = WorldNormal(r.m_hitCollisionObject, r.m_hitNormalLocal, normalInWorld);
     for (auto& h : out_) {
       if (h.collider != c) continue;
@@ -102,6 +112,10 @@ class SweepCollector final : public btCollisionWorld::ConvexResultCallback {
   }
 
  private:
+  bool Skipped(const ColliderSim* c) const {
+    return std::find(skip_.begin(), skip_.end(), c) != skip_.end();
+  }
+
   const QueryFilter& f_;
   const std::vector<ColliderSim*>& skip_;
   std::vector<Backend::Candidate>& out_;
@@ -113,23 +127,29 @@ class ClosestDistance final : public btDiscreteCollisionDetectorInterface::Resul
   void setShapeIdentifiersA(int, int) override {}
   void setShapeIdentifiersB(int, int) override {}
   void addContactPoint(const btVector3&, const btVector3&, btScalar depth) override {
+    found = true;
     if (depth < distance) distance = depth;
   }
+  bool found = false;
   btScalar distance = BT_LARGE_FLOAT;
 };
 
+// Whether two convex shapes touch, margins included. Only a yes or no is wanted, so GJK runs
+// without a penetration solver: when the shapes' cores overlap GJK reports no distance at all,
+// and that is a touch; otherwise the distance it finds decides. The expanding-polytope depth
+// (which overlapping shapes would need, a query capsule against its own character's capsule
+// every time) is never computed.
 bool ConvexTouch(const btConvexShape* a, const btTransform& ta, const btConvexShape* b,
                  const btTransform& tb) {
   btVoronoiSimplexSolver simplex;
-  btGjkEpaPenetrationDepthSolver epa;
-  btGjkPairDetector gjk(a, b, &simplex, &epa);
+  btGjkPairDetector gjk(a, b, &simplex, nullptr);
   btGjkPairDetector::ClosestPointInput in;
   in.m_transformA = ta;
   in.m_transformB = tb;
   in.m_maximumDistanceSquared = BT_LARGE_FLOAT;
   ClosestDistance r;
   gjk.getClosestPoints(in, r, nullptr);
-  return r.distance <= 0.0f;
+  return !r.found || r.distance <= 0.0f;
 }
 
 // Whether any triangle of a mesh, plane or height field touches the query shape.

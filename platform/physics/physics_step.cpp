@@ -18,6 +18,10 @@
 namespace cs::physics_internal {
 namespace {
 
+// Velocity change per step (m/s, rad/s) below which a push does not count as waking a body:
+// a thousandth of the sleeping thresholds.
+constexpr float kNegligiblePush = 2e-4f;
+
 int Depth(const Transform* t) {
   int d = 0;
   for (const Transform* p = t->parent(); p; p = p->parent()) ++d;
@@ -30,8 +34,14 @@ int Depth(const Transform* t) {
 
 void Backend::Step(float dt) {
   SyncTransforms();
-  for (BodySim* b : bodies_)
-    if (b->inWorld && !b->wheels.empty()) UpdateWheels(*b, dt);
+  for (BodySim* b : bodies_) {
+    if (!b->inWorld || b->wheels.empty()) continue;
+    // The wheels add their own forces; whether the game's push wakes the body is judged
+    // without them.
+    b->gameForce = b->owner->force_;
+    b->gameTorque = b->owner->torque_;
+    UpdateWheels(*b, dt);
+  }
   for (BodySim* b : bodies_)
     if (b->inWorld) Integrate(*b, dt);
   world_->stepSimulation(dt, 0, dt);
@@ -69,6 +79,7 @@ void Backend::Integrate(BodySim& b, float dt) {
     clear();
     return;
   }
+  bool wake = false;
   if (rb.move_pos_ || rb.move_rot_) {
     Vector3 p;
     Quaternion q;
@@ -76,9 +87,26 @@ void Backend::Integrate(BodySim& b, float dt) {
     if (rb.move_pos_) p = rb.move_target_;
     if (rb.move_rot_) q = rb.move_target_rot_;
     PlaceBody(b, p, q, true);
-    rb.wake_ = true;
+    wake = true;
   }
-  if (rb.wake_) body->activate(true);
+  float invMass = 1.0f / rb.mass_;
+  // What the game's forces, torques and impulses change this step.
+  btVector3 spin = body->getInvInertiaTensorWorld() * ToBt(rb.torque_ * dt + rb.ang_impulse_) +
+                   ToBt(rb.ang_accel_ * dt + rb.dw_);
+  if (rb.wake_ && !wake) {
+    // A push too small to change the velocity by a fraction of the sleeping threshold neither
+    // wakes a sleeping body nor keeps an awake one from falling asleep: a parked car's downforce,
+    // proportional to a speed of almost nothing, must not keep it awake for ever. (A non-finite
+    // push wakes the body, to be stopped below.)
+    Vector3 force = b.wheels.empty() ? rb.force_ : b.gameForce;
+    Vector3 torque = b.wheels.empty() ? rb.torque_ : b.gameTorque;
+    Vector3 push = (force * invMass + rb.accel_) * dt + rb.impulse_ * invMass + rb.dv_;
+    btVector3 turn = body->getInvInertiaTensorWorld() * ToBt(torque * dt + rb.ang_impulse_) +
+                     ToBt(rb.ang_accel_ * dt + rb.dw_);
+    constexpr float kLimit = kNegligiblePush * kNegligiblePush;
+    wake = !(push.sqrMagnitude() <= kLimit) || !(turn.length2() <= kLimit);
+  }
+  if (wake) body->activate(true);
   OriginPose(b, b.prevPos, b.prevRot);
   b.wasActive = body->isActive();
   if (!b.wasActive) {
@@ -86,13 +114,10 @@ void Backend::Integrate(BodySim& b, float dt) {
     clear();
     return;
   }
-  float invMass = 1.0f / rb.mass_;
   Vector3 g = rb.use_gravity_ ? Physics::gravity : Vector3{};
   Vector3 v = FromBt(body->getLinearVelocity());
   v += (rb.force_ * invMass + rb.accel_ + g) * dt + rb.impulse_ * invMass + rb.dv_;
-  btVector3 w = body->getAngularVelocity();
-  w += body->getInvInertiaTensorWorld() * ToBt(rb.torque_ * dt + rb.ang_impulse_) +
-       ToBt(rb.ang_accel_ * dt + rb.dw_);
+  btVector3 w = body->getAngularVelocity() + spin;
   v *= 1.0f / (1.0f + rb.drag_ * dt);
   w *= 1.0f / (1.0f + rb.angular_drag_ * dt);
   btVector3 lv = ToBt(v) * body->getLinearFactor();

@@ -24,6 +24,9 @@ namespace cs::physics_internal {
 namespace {
 
 constexpr float kRollingResistance = 0.015f;
+// A sleeping body's wheel transforms can differ from step to step in the last bits (they are
+// drawn interpolated); a ray within a micrometre of the last one counts as the same ray.
+constexpr float kSameRay = 1e-12f;
 
 float EffectiveMass(const btRigidBody* body, const btVector3& arm, Vector3 dir) {
   btVector3 d = ToBt(dir);
@@ -49,6 +52,11 @@ void Backend::UpdateWheels(BodySim& b, float dt) {
   // A sleeping or kinematic body only has its wheels placed; nothing pushes it.
   bool push = !b.kinematic && body->isActive();
 
+  // A sleeping body does not move, so its wheels' rays are the same as last step: unless the
+  // world's colliders changed since, the wheels keep what they hit. Anything that touches the
+  // body wakes it, and an awake body casts every step.
+  const bool resting = !b.kinematic && !body->isActive();
+
   float g = Physics::gravity.magnitude();
   Vector3 gdir = g > 0.0f ? Physics::gravity / g : Vector3::down();
   int grounded = 0;
@@ -61,8 +69,27 @@ void Backend::UpdateWheels(BodySim& b, float dt) {
     f.layerMask = static_cast<int>(LayerCollisionMask(WheelLayer(w)));
     f.hitTriggers = false;
     f.ignoreBody = &rb;
+    ColliderSim* cast = w->sim_.get();
+    if (resting && cast && cast->castValid && cast->castLayout == layout_ &&
+        cast->castMask == f.layerMask && cast->castReach == reach &&
+        (mount - cast->castFrom).sqrMagnitude() < kSameRay &&
+        (up - cast->castDir).sqrMagnitude() < kSameRay) {
+      ++wheel_casts_kept_;
+      if (w->grounded_) ++grounded;
+      continue;
+    }
+    ++wheel_casts_;
     RaycastHit hit;
     w->grounded_ = Raycast(mount, -up, reach, f, &hit);
+    if (cast) {
+      // The cast may have synchronised the structure; what it saw is the layout now.
+      cast->castValid = true;
+      cast->castLayout = layout_;
+      cast->castMask = f.layerMask;
+      cast->castReach = reach;
+      cast->castFrom = mount;
+      cast->castDir = up;
+    }
     if (w->grounded_) {
       ++grounded;
       w->suspension_length_ =

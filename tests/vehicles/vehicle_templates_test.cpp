@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "content/city/city.h"
 #include "content/scenes/build_list.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/resources.h"
@@ -14,7 +15,9 @@
 #include "platform/input/input.h"
 #include "platform/packages/traffic/pedestrian.h"
 #include "platform/packages/traffic/traffic_car.h"
+#include "platform/packages/vehicle_physics/car_controller.h"
 #include "platform/packages/vehicle_physics/vehicle_physics_settings.h"
+#include "platform/physics/rigidbody.h"
 #include "vehicle_fixture.h"
 #include "vehicles/camera_config.h"
 #include "vehicles/traffic_vehicle_trigger.h"
@@ -232,6 +235,45 @@ TEST_F(GameplaySceneTest, TheCitysTrafficDrivesAndItsPedestriansWalk) {
   // Most of them, at least: some may be held up by others.
   EXPECT_GE(driving * 2, static_cast<int>(cars.size()));
   EXPECT_GE(walking * 2, static_cast<int>(walkers.size()));
+}
+
+// Records the layers of whatever stays in its trigger.
+class StayRecorder : public Behaviour {
+ public:
+  void OnTriggerStay(Collider* other) override { layers.push_back(other->gameObject()->layer()); }
+  std::vector<int> layers;
+};
+
+TEST_F(GameplaySceneTest, TheCitysParkedCarsSleepAndTheTrafficsEntryVolumesMissTheRoad) {
+  engine->SetBuildList(BuildList());
+  engine->LoadScene(kGamePlaySceneName);
+  Step(2);
+  std::vector<TrafficCar*> cars = FindObjectsOfType<TrafficCar>();
+  ASSERT_FALSE(cars.empty());
+  std::vector<StayRecorder*> recorders;
+  for (TrafficCar* c : cars) {
+    Transform* volume = c->transform()->Find("EnterTrigger");
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->gameObject()->layer(), kVehicleEntryLayer);
+    recorders.push_back(volume->gameObject()->AddComponent<StayRecorder>());
+  }
+  StepSeconds(6.0);
+  for (StayRecorder* r : recorders)
+    for (int layer : r->layers) {
+      EXPECT_NE(layer, kCityGroundLayer);
+      EXPECT_NE(layer, kCityBuildingLayer);
+      EXPECT_NE(layer, kVehicleEntryLayer);
+    }
+  // Nobody drives the parked cars: once settled they sleep, and their wheels stop casting.
+  int parked = 0, sleeping = 0;
+  for (CarController* car : FindObjectsOfType<CarController>()) {
+    Rigidbody* body = car->GetComponent<Rigidbody>();
+    if (!body || car->canControl) continue;
+    ++parked;
+    sleeping += body->IsSleeping() ? 1 : 0;
+  }
+  ASSERT_GT(parked, 0);
+  EXPECT_GE(sleeping * 4, parked * 3) << sleeping << " of " << parked << " parked cars sleep";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "physics_fixture.h"
+#include "platform/physics/physics_backend.h"
 
 namespace cs::test {
 namespace {
@@ -146,6 +147,51 @@ TEST_F(WheelColliderTest, LightBodyOnStiffWheelsStaysStable) {
   Steps(100);
   EXPECT_GT(car.ForwardSpeed(), 0.5f);
   EXPECT_GT(Vector3::Dot(car.body->transform()->up(), Vector3::up()), 0.97f);
+}
+
+TEST_F(WheelColliderTest, ParkedCarSleepsWithoutCastingAndWakesWhenHit) {
+  Ground();
+  Car car = MakeCar({0, 0.6f, 0});
+  const physics_internal::Backend& backend = world().backend();
+  // A car controller's downforce grows with the speed: a parked car gets a push of almost
+  // nothing every step, which must not keep it awake.
+  auto park = [&](int steps) {
+    for (int i = 0; i < steps; ++i) {
+      car.body->AddForce(-car.body->transform()->up() * (40.0f * car.body->velocity().magnitude()));
+      Steps(1);
+    }
+  };
+  park(250);
+  ASSERT_TRUE(car.body->IsSleeping());
+  float height = car.body->transform()->position().y;
+  EXPECT_NEAR(height, 0.5f, 0.02f);
+  uint64_t casts = backend.wheelCasts();
+  park(50);
+  EXPECT_EQ(backend.wheelCasts(), casts) << "a sleeping car's wheels keep their hits";
+  for (auto* w : car.wheels) {
+    WheelHit hit;
+    ASSERT_TRUE(w->GetGroundHit(hit));
+    EXPECT_EQ(hit.collider->gameObject()->name(), "Ground");
+  }
+
+  // A heavy ball rolls into its side: the car wakes, is shoved, and settles on its wheels.
+  Rigidbody* ball = Sphere("Ball", {-3.0f, 0.5f, 0}, 0.4f, 300.0f);
+  ball->set_velocity({8, 0, 0});
+  park(30);
+  EXPECT_FALSE(car.body->IsSleeping());
+  EXPECT_GT(backend.wheelCasts(), casts);
+  EXPECT_GT(car.body->transform()->position().x, 0.05f);
+  park(400);
+  EXPECT_LT(car.body->velocity().magnitude(), 0.05f);
+  EXPECT_NEAR(car.body->transform()->position().y, height, 0.02f);
+  for (auto* w : car.wheels) EXPECT_TRUE(w->isGrounded());
+
+  // A real push still wakes a sleeping car at once.
+  park(200);
+  ASSERT_TRUE(car.body->IsSleeping());
+  car.body->AddForce({0, 0, 3000.0f});
+  Steps(1);
+  EXPECT_FALSE(car.body->IsSleeping());
 }
 
 }  // namespace
