@@ -178,10 +178,12 @@ void Vehicle::BrakeThen(Rigidbody* body, float drag, float seconds, std::functio
 
 void Vehicle::SetPlacement(ObjectPlacer* placer, bool adToEnter, bool sendEvent,
                            const std::string& eventName) {
-  if (sendEvent) {
-    sendEventOnEnter = true;
+  // A vehicle kept for reuse may come from a spot with another event: the new spot's word holds.
+  sendEventOnEnter = sendEvent;
+  if (sendEvent)
     eventNameOnEnter = eventName;
-  }
+  else
+    eventNameOnEnter.clear();
   objectPlacer = placer;
   useAdToEnter = adToEnter;
 }

@@ -98,6 +98,8 @@ class Vehicle : public Behaviour, public IPlacedVehicle {
   // A parking spot created this vehicle.
   void SetPlacement(ObjectPlacer* placer, bool adToEnter, bool sendEvent,
                     const std::string& eventName) override;
+  ObjectPlacer* Placer() const override { return objectPlacer.get(); }
+  bool NeverBoarded() const override { return !player && !isEntering && !isExiting; }
 
  protected:
   // Brakes before the driver gets out: raises `body`'s drag to `drag` over `seconds` of game

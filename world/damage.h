@@ -29,6 +29,8 @@ class IDamageable {
  public:
   virtual ~IDamageable() = default;
   virtual void ApplyDamage(float damage) = 0;
+  // Health below full.
+  virtual bool Damaged() const { return false; }
 };
 
 class IHitable {

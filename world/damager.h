@@ -46,6 +46,7 @@ class Damager : public Behaviour, public IDamageable {
   void OnEnable() override;
 
   void ApplyDamage(float damage) override;
+  bool Damaged() const override { return currentHP < HP; }
   // Full health, every stage hidden.
   void ResetHealth();
 

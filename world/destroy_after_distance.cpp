@@ -4,11 +4,39 @@
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
+#include "world/damage.h"
+#include "world/object_placer.h"
+#include "world/placed_vehicle.h"
+#include "world/placed_vehicle_pool.h"
 
 namespace cs {
 
+namespace {
+
+// A vehicle still standing at its spot as it was placed: its spot still manages it (not taken),
+// nobody boarded it and it took no damage. Such a vehicle is kept for its spot's next approach.
+bool KeepForReuse(GameObject* vehicle) {
+  auto* placed = vehicle->GetComponent<IPlacedVehicle>();
+  ObjectPlacer* placer = placed ? placed->Placer() : nullptr;
+  if (!placer || placer->currentVehicle.get() != vehicle || !placed->NeverBoarded()) return false;
+  if (auto* health = vehicle->GetComponentInChildren<IDamageable>(true);
+      health && health->Damaged())
+    return false;
+  if (!PlacedVehiclePool::Keep(vehicle, placer->vehicleName)) return false;
+  placer->currentVehicle = nullptr;
+  return true;
+}
+
+}  // namespace
+
 void DestroyAfterDistance::Start() {
+  started_ = true;
   StartSequence(Checks());
+}
+
+void DestroyAfterDistance::OnEnable() {
+  // Switched back on after being kept for reuse: the checks start over.
+  if (started_) StartSequence(Checks());
 }
 
 Sequence DestroyAfterDistance::Checks() {
@@ -29,7 +57,8 @@ void DestroyAfterDistance::Check() {
     return;
   if (GameObject* whole = parent.get()) {
     Log::Info("world vehicle " + whole->name() + " removed: out of sight and far from the player");
-    Destroy(whole);
+    isVisibile = false;
+    if (!KeepForReuse(whole)) Destroy(whole);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/graphics/shape_renderer.h"
 #include "world/destroy_after_distance.h"
 #include "world/placed_vehicle.h"
+#include "world/placed_vehicle_pool.h"
 
 namespace cs {
 
@@ -46,6 +47,12 @@ void ObjectPlacer::PlacementPass() {
   }
   if (currentVehicle || playerIsNearCar) return;
   playerIsNearCar = true;
+  // A vehicle of this type cleared away untouched elsewhere is switched back on here.
+  if (GameObject* kept =
+          PlacedVehiclePool::Take(vehicleName, transform()->position(), transform()->rotation())) {
+    Adopt(kept);
+    return;
+  }
   const std::string path = VehicleTemplatePath(vehicleName);
   TemplateRef t = Resources::Load(path);
   if (!t) {
@@ -54,6 +61,10 @@ void ObjectPlacer::PlacementPass() {
   }
   GameObject* vehicle = Instantiate(t, transform()->position(), transform()->rotation());
   if (!vehicle) return;
+  Adopt(vehicle);
+}
+
+void ObjectPlacer::Adopt(GameObject* vehicle) {
   currentVehicle = vehicle;
   if (auto* placed = vehicle->GetComponent<IPlacedVehicle>())
     placed->SetPlacement(this, true, sendEvent, eventName);

@@ -6,8 +6,9 @@
 // `eventName` when the player gets in. It makes at most one vehicle per approach: a vehicle the
 // player took (TakeCar) is replaced only after the player has been out of range and come back;
 // one left standing is not duplicated; one cleaned up by distance is made anew on the next
-// approach. The created vehicle carries a DestroyAfterDistance that removes it once the player
-// is far away and no camera sees it.
+// approach. A vehicle of the same type cleared away untouched (PlacedVehiclePool) is reused in
+// place of a new copy. The created vehicle carries a DestroyAfterDistance that removes it once the
+// player is far away and no camera sees it.
 //
 // Callbacks: Start takes the session and starts the placement loop (first pass at once, then one
 // every second of game time).
@@ -54,6 +55,8 @@ class ObjectPlacer : public Behaviour {
 
  private:
   Sequence PlacementLoop();
+  // Makes `vehicle` this spot's: ad to enter, the entry event, the distance clean-up.
+  void Adopt(GameObject* vehicle);
 };
 
 }  // namespace cs

@@ -15,6 +15,10 @@ class IPlacedVehicle {
   virtual ~IPlacedVehicle() = default;
   virtual void SetPlacement(ObjectPlacer* placer, bool useAdToEnter, bool sendEventOnEnter,
                             const std::string& eventNameOnEnter) = 0;
+  // The spot that placed this vehicle, if any.
+  virtual ObjectPlacer* Placer() const = 0;
+  // Nobody has boarded the vehicle since it was placed.
+  virtual bool NeverBoarded() const = 0;
 };
 
 }  // namespace cs

@@ -129,7 +129,8 @@ TEST_F(ObjectPlacerTest, FarVehiclesGoOnlyWhenNoCameraSeesThem) {
   EXPECT_TRUE(parked) << "seen, however far away";
   watcher->SetActive(false);
   StepSeconds(2.1);
-  EXPECT_FALSE(parked);
+  // Untouched, so kept switched off for the next spot of its type rather than destroyed.
+  EXPECT_FALSE(parked && parked->activeInHierarchy());
   EXPECT_TRUE(log.Contains("removed: out of sight"));
   EXPECT_FALSE(placer->currentVehicle);
 }
