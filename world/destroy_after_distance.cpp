@@ -1,5 +1,7 @@
 #include "world/destroy_after_distance.h"
 
+#include <string>
+
 #include "game/game_session.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
@@ -56,7 +58,10 @@ void DestroyAfterDistance::Check() {
       session->DistanceToDestroyVehicles())
     return;
   if (GameObject* whole = parent.get()) {
-    Log::Info("world vehicle " + whole->name() + " removed: out of sight and far from the player");
+    static std::string line;  // kept: clearing vehicles away as the player drives allocates nothing
+    line.assign("world vehicle ").append(whole->name());
+    line.append(" removed: out of sight and far from the player");
+    Log::Info(line);
     isVisibile = false;
     if (!KeepForReuse(whole)) Destroy(whole);
   }

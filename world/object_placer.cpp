@@ -1,5 +1,6 @@
 #include "world/object_placer.h"
 
+#include <string>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -69,7 +70,11 @@ void ObjectPlacer::Adopt(GameObject* vehicle) {
   if (auto* placed = vehicle->GetComponent<IPlacedVehicle>())
     placed->SetPlacement(this, true, sendEvent, eventName);
   AddDistanceCleanUp(vehicle);
-  Log::Info("parking spot '" + gameObject()->name() + "' placed " + vehicle->name());
+  // Composed in a kept buffer: placing a vehicle again as the player drives allocates nothing.
+  static std::string line;
+  line.assign("parking spot '").append(gameObject()->name()).append("' placed ");
+  line.append(vehicle->name());
+  Log::Info(line);
 }
 
 void ObjectPlacer::SpawnVehicle() {

@@ -60,15 +60,17 @@ void Log::Write(LogType type, std::string_view text) {
   LogState& s = State();
   if (static_cast<int>(type) < s.filter.load()) return;
   if (MainThreadQueue::DeferLogLine(type, text)) return;
-  LogLine line{type, std::string(text)};
   std::vector<Listener> listeners;
   {
     std::lock_guard lock(s.mutex);
-    if (s.console.load()) s.console_logger->log(ToSpd(type), "{}", line.text);
-    if (s.file_logger) s.file_logger->log(ToSpd(type), "{}", line.text);
+    if (s.console.load()) s.console_logger->log(ToSpd(type), "{}", text);
+    if (s.file_logger) s.file_logger->log(ToSpd(type), "{}", text);
     listeners.reserve(s.listeners.size());
     for (auto& [id, l] : s.listeners) listeners.push_back(l);
   }
+  // The line is copied only for someone who listens: a quiet log costs no allocation.
+  if (listeners.empty()) return;
+  const LogLine line{type, std::string(text)};
   for (auto& l : listeners) l(line);
 }
 
