@@ -85,9 +85,6 @@ Backend::Backend() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
-  // Boxes that moved meet the tree once per step, all together, instead of each walking it as
-  // it is refitted: a city of moving cars and walkers refits hundreds of boxes a step.
-  broadphase_->m_deferedcollide = true;
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   world_ =
       std::make_unique<World>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
