@@ -17,6 +17,25 @@
 namespace cs::physics_internal {
 namespace {
 
+// Bullet refits the box of every awake object each step. The colliders that ride on a body
+// without being part of it (triggers, mostly) are plain kinematic objects kept awake so they
+// meet sleeping bodies; the backend refits them itself whenever their body moves, so the step
+// leaves them alone and a parked car's trigger costs nothing.
+class World final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+  void updateAabbs() override {
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+      btCollisionObject* o = m_collisionObjects[i];
+      if (!o->isActive()) continue;
+      if (o->getInternalType() == btCollisionObject::CO_COLLISION_OBJECT && o->isKinematicObject())
+        continue;
+      updateSingleAabb(o);
+    }
+  }
+};
+
 // Only pairs that can produce a contact or a trigger event reach the narrow phase: one side must
 // have a body, solid pairs need a dynamic body, and the layer matrix must allow them.
 class PairFilter final : public btOverlapFilterCallback {
@@ -67,8 +86,8 @@ Backend::Backend() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                     solver_.get(), config_.get());
+  world_ =
+      std::make_unique<World>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   // Gravity and drag are applied by the service itself (see Integrate).
   world_->setGravity(btVector3(0, 0, 0));
   world_->setForceUpdateAllAabbs(false);

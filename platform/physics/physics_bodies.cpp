@@ -296,6 +296,9 @@ void Backend::PlaceFollowers(BodySim& b) {
     RelativePose(*f, b.owner, f->pos, f->rot);
     Quaternion r = orot * f->rot;
     btTransform t(ToBt(r), ToBt(origin + orot * (f->pos + f->rot * f->offset)));
+    // A trigger whose body did not move keeps its place in the broadphase: most of the city's
+    // followers ride on parked or sleeping cars, and each box refit costs a tree walk.
+    if (f->inWorld && t == f->object->getWorldTransform()) continue;
     f->object->setWorldTransform(t);
     f->object->setInterpolationWorldTransform(t);
     if (f->inWorld) world_->updateSingleAabb(f->object.get());

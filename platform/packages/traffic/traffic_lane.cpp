@@ -49,12 +49,15 @@ float TrafficLane::GapAhead(const TrafficCar& car, Vector3 position, Vector3 for
   float best = Mathf::Infinity;
   for (const auto& ref : cars_) {
     const TrafficCar* other = ref.get();
-    if (!other || other == &car || !other->isActiveAndEnabled()) continue;
+    if (!other || other == &car) continue;
     Vector3 d = other->transform()->position() - position;
     d.y = 0.0f;
     float along = Vector3::Dot(d, forward);
     if (along <= 0.0f || along > range) continue;
     if ((d - forward * along).sqrMagnitude() > 1.5f * 1.5f) continue;
+    // Most of the lane is out of range; whether a car is switched on (a walk up its parents) is
+    // asked only of the few that are close.
+    if (!other->isActiveAndEnabled()) continue;
     // Both cars reach about frontOffset either side of their origin.
     best = Mathf::Min(best, Mathf::Max(0.0f, along - car.frontOffset - other->frontOffset));
   }
