@@ -5,6 +5,7 @@
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/graphics/world_panel.h"
+#include "render/gl_program.h"
 #include "render/ui_font.h"
 
 namespace cs::render {
@@ -56,22 +57,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* src) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[1024];
-    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-    Log::Error(std::string("world panel shader did not compile: ") + buf);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 }  // namespace
 
 PanelRenderer::~PanelRenderer() {
@@ -83,21 +68,8 @@ PanelRenderer::~PanelRenderer() {
 }
 
 bool PanelRenderer::Init() {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-  if (!vs || !fs) return false;
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    Log::Error("world panel shader did not link");
-    return false;
-  }
+  program_ = BuildProgram(kVertex, kFragment, "world panel");
+  if (!program_) return false;
   uViewProj_ = glGetUniformLocation(program_, "uViewProj");
   uOrigin_ = glGetUniformLocation(program_, "uOrigin");
   uAxisX_ = glGetUniformLocation(program_, "uAxisX");

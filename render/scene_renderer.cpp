@@ -9,6 +9,7 @@
 #include "platform/graphics/light.h"
 #include "platform/graphics/shape_renderer.h"
 #include "platform/graphics/visibility_system.h"
+#include "render/gl_program.h"
 #include "render/primitive_mesh.h"
 
 namespace cs::render {
@@ -80,22 +81,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum kind, const char* src) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[1024];
-    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-    Log::Error(std::string("scene shader did not compile: ") + buf);
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
 // Column-major 4x4 for a camera at `pos` with axes right/up/forward (left-handed, looking
 // along +forward), with a perspective that maps near..far to -1..1.
 void ViewProjection(const Camera& cam, float aspect, float out[16]) {
@@ -132,21 +117,8 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init() {
-  GLuint vs = Compile(GL_VERTEX_SHADER, kVertex);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragment);
-  if (!vs || !fs) return false;
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    Log::Error("scene shader did not link");
-    return false;
-  }
+  program_ = BuildProgram(kVertex, kFragment, "scene");
+  if (!program_) return false;
   uViewProj_ = glGetUniformLocation(program_, "uViewProj");
   uLightDir_ = glGetUniformLocation(program_, "uLightDir");
   uLightColor_ = glGetUniformLocation(program_, "uLightColor");

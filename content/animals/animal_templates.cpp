@@ -6,6 +6,7 @@
 #include "animals/animal_ai.h"
 #include "animals/controlable_animal.h"
 #include "content/animals/animal_gait.h"
+#include "content/vehicles/vehicle_parts.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
 #include "platform/audio/audio_clip.h"
@@ -33,26 +34,8 @@ constexpr Color kBlanket{0.70f, 0.12f, 0.12f, 1.0f};
 constexpr Color kGold{0.92f, 0.72f, 0.20f, 1.0f};
 constexpr Color kIvory{0.95f, 0.93f, 0.85f, 1.0f};
 
-// A drawn part below `parent` at a local pose.
-GameObject* Part(GameObject& parent, const char* name, Vector3 at, Vector3 euler, PrimitiveType p,
-                 Vector3 size, Color color, Vector3 center = {}) {
-  auto* go = GameObject::Create(name, parent.transform());
-  go->transform()->set_localPosition(at);
-  go->transform()->set_localRotation(Quaternion::Euler(euler));
-  auto* s = go->AddComponent<ShapeRenderer>();
-  s->primitive = p;
-  s->size = size;
-  s->color = color;
-  s->center = center;
-  return go;
-}
-
-GameObject* Pivot(GameObject& parent, const char* name, Vector3 at, Vector3 euler = {}) {
-  auto* go = GameObject::Create(name, parent.transform());
-  go->transform()->set_localPosition(at);
-  go->transform()->set_localRotation(Quaternion::Euler(euler));
-  return go;
-}
+using parts::Part;
+using parts::Pivot;
 
 // A leg hanging from `hip`: `length` long, with a hoof (or paw) at its foot.
 AnimalGait::Limb Leg(GameObject& model, const char* name, Vector3 hip, float length,

@@ -7,6 +7,7 @@
 
 #include "content/characters/humanoid_body.h"
 #include "content/scenes/ui_kit.h"
+#include "content/vehicles/vehicle_parts.h"
 #include "platform/anim/animator.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
@@ -59,13 +60,7 @@ std::shared_ptr<AnimatorController> FighterAnimations() {
   return c;
 }
 
-ShapeRenderer* AddShape(GameObject& on, PrimitiveType p, Vector3 size, Color color) {
-  auto* s = on.AddComponent<ShapeRenderer>();
-  s->primitive = p;
-  s->size = size;
-  s->color = color;
-  return s;
-}
+using parts::Shape;
 
 }  // namespace
 
@@ -152,10 +147,8 @@ namespace {
 
 GameObject* Piece(GameObject& parent, const char* name, PrimitiveType p, Vector3 at, Vector3 size,
                   Color color, Quaternion turn = Quaternion::identity()) {
-  auto* go = GameObject::Create(name, parent.transform());
-  go->transform()->set_localPosition(at);
-  go->transform()->set_localRotation(turn);
-  AddShape(*go, p, size, color);
+  GameObject* go = parts::Child(parent, name, at, turn);
+  Shape(*go, p, size, color);
   return go;
 }
 

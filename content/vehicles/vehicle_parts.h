@@ -1,6 +1,7 @@
 #pragma once
-// Small builders shared by every vehicle template: a child object at a local pose, a coloured
-// shape, and a wheel collider with its drawn tyre.
+// Small builders shared by the procedural models (vehicles, animals, zombies, props): a child
+// object at a local pose, a coloured shape, the two together, and a wheel collider with its
+// drawn tyre.
 
 #include <string>
 
@@ -30,6 +31,20 @@ inline ShapeRenderer* Shape(GameObject& on, PrimitiveType p, Vector3 size, Color
   s->color = color;
   s->center = center;
   return s;
+}
+
+// An empty child at a local pose given in Euler degrees: a joint other parts hang from.
+inline GameObject* Pivot(GameObject& parent, const std::string& name, Vector3 at,
+                         Vector3 euler = {}) {
+  return Child(parent, name, at, Quaternion::Euler(euler));
+}
+
+// A drawn part below `parent` at a local pose (Euler degrees).
+inline GameObject* Part(GameObject& parent, const std::string& name, Vector3 at, Vector3 euler,
+                        PrimitiveType p, Vector3 size, Color color, Vector3 center = {}) {
+  GameObject* go = Pivot(parent, name, at, euler);
+  Shape(*go, p, size, color, center);
+  return go;
 }
 
 // A wheel collider at `at` below the root, and "<name>Model" with the tyre (a cylinder turned

@@ -6,6 +6,7 @@
 #include "ads/immersive_rc_manager.h"
 #include "ads/native_ad_exit_handler.h"
 #include "content/city/city_layout.h"
+#include "content/vehicles/vehicle_parts.h"
 #include "content/world/stunt_ramps.h"
 #include "platform/core/game_object.h"
 #include "platform/graphics/shape_renderer.h"
@@ -58,12 +59,8 @@ struct Spot {
 
 GameObject* Part(const std::string& name, Transform* parent, PrimitiveType p, Vector3 at,
                  Vector3 size, Color color) {
-  auto* go = GameObject::Create(name, parent);
-  go->transform()->set_localPosition(at);
-  auto* shape = go->AddComponent<ShapeRenderer>();
-  shape->primitive = p;
-  shape->size = size;
-  shape->color = color;
+  GameObject* go = parts::Child(*parent->gameObject(), name, at);
+  parts::Shape(*go, p, size, color);
   return go;
 }
 

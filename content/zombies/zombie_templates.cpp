@@ -4,6 +4,7 @@
 
 #include "animals/animation_events.h"
 #include "content/animals/animal_gait.h"
+#include "content/vehicles/vehicle_parts.h"
 #include "content/vehicles/vehicle_templates.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/animator_controller.h"
@@ -43,25 +44,8 @@ constexpr int kBite = 5;
 // Seconds the ragdoll lies about before it is cleared away.
 constexpr float kRagdollLifetime = 6.0f;
 
-GameObject* Part(GameObject& parent, const char* name, Vector3 at, Vector3 euler, PrimitiveType p,
-                 Vector3 size, Color color, Vector3 center = {}) {
-  auto* go = GameObject::Create(name, parent.transform());
-  go->transform()->set_localPosition(at);
-  go->transform()->set_localRotation(Quaternion::Euler(euler));
-  auto* s = go->AddComponent<ShapeRenderer>();
-  s->primitive = p;
-  s->size = size;
-  s->color = color;
-  s->center = center;
-  return go;
-}
-
-GameObject* Pivot(GameObject& parent, const char* name, Vector3 at, Vector3 euler = {}) {
-  auto* go = GameObject::Create(name, parent.transform());
-  go->transform()->set_localPosition(at);
-  go->transform()->set_localRotation(Quaternion::Euler(euler));
-  return go;
-}
+using parts::Part;
+using parts::Pivot;
 
 std::shared_ptr<AnimatorController> ZombieAnimations() {
   static std::shared_ptr<AnimatorController> c = [] {
